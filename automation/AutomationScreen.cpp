@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <vector>
 
 #include "core/Log.h"
 #include "core/Root.h"
@@ -19,6 +20,7 @@
 #include "gameui/hud/PilotActionButtons.h"
 #include "gameui/windows/GameVideoWindow.h"
 #include "gui/GUIApplication.h"
+#include "gui/GUITextureRect.h"
 #include "gui/controls/GUIAdvText.h"
 #include "gui/controls/GUIButton.h"
 #include "gui/controls/GUIPanel.h"
@@ -94,31 +96,27 @@ GUIVisual* FindShown(GUIComponent* component, const char* name, int& n) {
     return nullptr;
 }
 
-// Logs each line of the shown text that leaves the text's own box; the number of such lines. A text one pixel
-// wide or high is an anchor that its alignment draws the text beside, not a box.
-int LogCutLines(GUIText& text) {
-    int cut = 0;
-    if (text.GetWidth() <= 1 || text.GetHeight() <= 1) return 0;
+// A shown line of a text: its words and its box, from the text's own corner.
+struct DrawnLine {
+    String words;
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+};
+
+std::vector<DrawnLine> DrawnLines(GUIText& text) {
+    std::vector<DrawnLine> lines;
     text.UpdateText(0);
     for (int line = 0; line < text.GetLineCount(); ++line) {
         if (text.GetLineText(line).IsEmpty()) continue;
         const GUIPoint origin = text.GetLineOrigin(line);
-        const int32_t width = text.GetLineWidth(line), height = text.GetLineHeight();
-        if (origin.x >= 0 && origin.y >= 0 && origin.x + width <= text.GetWidth() &&
-            origin.y + height <= text.GetHeight())
-            continue;
-        LogInfo("Automation: cut text '%s' line '%s' at %d %d size %d %d in a box of %d %d\n",
-                text.GetName().Text(), text.GetLineText(line).Text(), origin.x, origin.y, width, height,
-                text.GetWidth(), text.GetHeight());
-        ++cut;
+        lines.push_back({text.GetLineText(line), float(origin.x), float(origin.y),
+                         float(origin.x + text.GetLineWidth(line)), float(origin.y + text.GetLineHeight())});
     }
-    return cut;
+    return lines;
 }
 
-// Logs each shown line of the rich text whose runs leave the text's area (beside the scroll bar); the number
-// of such lines.
-int LogCutLines(GUIAdvText& text) {
-    int cut = 0;
+// A rich text's line is the box around its shown runs.
+std::vector<DrawnLine> DrawnLines(GUIAdvText& text) {
+    std::vector<DrawnLine> lines;
     text.Layout();
     GUIPoint screen;
     text.Align(&screen);
@@ -136,15 +134,35 @@ int LogCutLines(GUIAdvText& text) {
             bottom = std::max(bottom, y + height);
             run->text.AppendTo(words);
         }
-        if (words.IsEmpty() || (left >= 0.0f && top >= 0.0f && right <= float(text.TextAreaWidth()) &&
-                                bottom <= float(text.GetHeight())))
+        if (!words.IsEmpty()) lines.push_back({words, left, top, right, bottom});
+    }
+    return lines;
+}
+
+// Logs each line that leaves the box of that size; the number of such lines.
+int LogCutLines(const char* name, const std::vector<DrawnLine>& lines, int32_t width, int32_t height) {
+    int cut = 0;
+    for (const DrawnLine& line : lines) {
+        if (line.left >= 0.0f && line.top >= 0.0f && line.right <= float(width) &&
+            line.bottom <= float(height))
             continue;
-        LogInfo("Automation: cut text '%s' line '%s' at %d %d size %d %d in a box of %d %d\n",
-                text.GetName().Text(), words.Text(), int(left), int(top), int(right - left),
-                int(bottom - top), text.TextAreaWidth(), text.GetHeight());
+        LogInfo("Automation: cut text '%s' line '%s' at %d %d size %d %d in a box of %d %d\n", name,
+                line.words.Text(), int(line.left), int(line.top), int(line.right - line.left),
+                int(line.bottom - line.top), width, height);
         ++cut;
     }
     return cut;
+}
+
+// A text one pixel wide or high is an anchor that its alignment draws the text beside, not a box.
+int LogCutLines(GUIText& text) {
+    if (text.GetWidth() <= 1 || text.GetHeight() <= 1) return 0;
+    return LogCutLines(text.GetName().Text(), DrawnLines(text), text.GetWidth(), text.GetHeight());
+}
+
+// A rich text's box is its area beside the scroll bar.
+int LogCutLines(GUIAdvText& text) {
+    return LogCutLines(text.GetName().Text(), DrawnLines(text), text.TextAreaWidth(), text.GetHeight());
 }
 
 // The cut lines of every shown text below the component (a panel's caption among them).
@@ -158,6 +176,53 @@ int LogCutTextsBelow(GUIComponent* component, std::set<GUIComponent*>& seen) {
     for (int i = 0; i < component->GetChildCount(); ++i)
         cut += LogCutTextsBelow(component->GetChild(i), seen);
     return cut;
+}
+
+// Logs each line of the text drawn from that corner of the screen.
+void LogLines(const char* name, const std::vector<DrawnLine>& lines, const GUIPoint& corner) {
+    for (const DrawnLine& line : lines)
+        LogInfo("Automation: line '%s' '%s' at %d %d size %d %d\n", name, line.words.Text(),
+                corner.x + int(line.left), corner.y + int(line.top), int(line.right - line.left),
+                int(line.bottom - line.top));
+}
+
+// Logs the box of the component and of every shown control below it, depth first, each with the size its
+// picture is drawn at and the lines of its text (a panel's caption is drawn in the panel's box).
+void LogBoxesBelow(GUIComponent* component) {
+    if (!component) return;
+    if (component->IsKindOf(GUICLSID_VISUAL)) {
+        auto* visual = static_cast<GUIVisual*>(component);
+        if (!GUIVisual::IsVisible(visual)) return;
+        const char* name = visual->GetName().Text();
+        GUIPoint corner;
+        visual->Align(&corner);
+        GUITextureRect* picture = visual->GetTextureRect();
+        const GUISize drawn = picture ? picture->GetSize() : GUISize{};
+        LogInfo("Automation: box '%s' at %d %d size %d %d picture %d %d\n", name, corner.x, corner.y,
+                visual->GetWidth(), visual->GetHeight(), drawn.w, drawn.h);
+        auto* text = dynamic_cast<GUIText*>(component);
+        if (text && !text->caption.IsEmpty()) LogLines(name, DrawnLines(*text), corner);
+        if (auto* rich = dynamic_cast<GUIAdvText*>(component)) LogLines(name, DrawnLines(*rich), corner);
+        auto* panel = dynamic_cast<GUIPanel*>(component);
+        GUIText* caption = panel ? panel->GetCaption() : nullptr;
+        if (caption && !caption->caption.IsEmpty()) LogLines(name, DrawnLines(*caption), corner);
+    }
+    for (int i = 0; i < component->GetChildCount(); ++i) LogBoxesBelow(component->GetChild(i));
+}
+
+// The n-th (from 1, the first when not given) shown control of the name of "<name> [<n>]"; null, logged,
+// when none is shown.
+GUIVisual* FindShownControl(const std::string& arguments) {
+    char name[128] = {};
+    int n = 1;
+    const int count = std::sscanf(arguments.c_str(), "%127s %d", name, &n);
+    GUIApplication* gui = Root::GetGUIApplication();
+    GUIVisual* found = nullptr;
+    if (count >= 1 && gui && n >= 1)
+        for (int i = 0; i < gui->GetWindowCount() && !found; ++i)
+            found = FindShown(gui->GetWindow(i), name, n);
+    if (!found) LogError("Automation: no shown control '%s'\n", arguments.c_str());
+    return found;
 }
 
 // A box on the screen, right and bottom edges outside it.
@@ -218,16 +283,8 @@ void LogUnderFpsLine() {
 }
 
 void LogCutTexts(const std::string& name) {
-    GUIApplication* gui = Root::GetGUIApplication();
-    GUIVisual* found = nullptr;
-    for (int i = 0; gui && i < gui->GetWindowCount() && !found; ++i) {
-        int n = 1;
-        found = FindShown(gui->GetWindow(i), name.c_str(), n);
-    }
-    if (!found) {
-        LogError("Automation: no shown control '%s'\n", name.c_str());
-        return;
-    }
+    GUIVisual* found = FindShownControl(name);
+    if (!found) return;
     std::set<GUIComponent*> seen;
     LogInfo("Automation: %d cut texts under '%s'\n", LogCutTextsBelow(found, seen), name.c_str());
 }
@@ -305,24 +362,18 @@ void LogScreen() {
 }
 
 bool PointAtControl(const std::string& arguments, float& x, float& y) {
-    char name[128] = {};
-    int n = 1;
-    const int count = std::sscanf(arguments.c_str(), "%127s %d", name, &n);
-    GUIApplication* gui = Root::GetGUIApplication();
-    GUIVisual* found = nullptr;
-    if (count >= 1 && gui && n >= 1)
-        for (int i = 0; i < gui->GetWindowCount() && !found; ++i)
-            found = FindShown(gui->GetWindow(i), name, n);
-    if (!found) {
-        LogError("Automation: no shown control '%s'\n", arguments.c_str());
-        return false;
-    }
+    GUIVisual* found = FindShownControl(arguments);
+    if (!found) return false;
     GUIPoint corner{0, 0};
     found->Align(&corner);
     x = static_cast<float>(corner.x + found->GetWidth() / 2);
     y = static_cast<float>(corner.y + found->GetHeight() / 2);
     LogInfo("Automation: pointer on '%s' at %.0f %.0f\n", arguments.c_str(), x, y);
     return true;
+}
+
+void LogBoxes(const std::string& arguments) {
+    if (GUIVisual* found = FindShownControl(arguments)) LogBoxesBelow(found);
 }
 
 }  // namespace GameAutomation

@@ -1104,6 +1104,10 @@ const GameAutomation::Command kCommands[] = {
     {"!cuttexts <name>", GameAutomation::LogCutTexts,
      "logs each text shown in the first shown control of that name whose lines run out of the text's own "
      "box (a rich text's area beside its scroll bar), and their count"},
+    {"!boxes <name> [<n>]", GameAutomation::LogBoxes,
+     "logs where the n-th (from 1, the first when not given) shown control of that name and each shown "
+     "control below it are drawn, with the size of the picture drawn in each, and where each line of their "
+     "texts is drawn"},
     {"!fpsline", [](const std::string&) { GameAutomation::LogUnderFpsLine(); },
      "logs where the frame-rate line in the top right corner was drawn and each shown button, text or "
      "caption of the interface that it lies over, and their count"},

@@ -76,6 +76,13 @@ String GamePlayer::s_nextLocation;
 String GamePlayer::s_lastMissionShortName;
 int32_t GamePlayer::s_lastExitCode = -1;
 
+String GamePlayer::AutosaveName(const String& title) {
+    CrewHooks& hooks = CrewHooks::Get();
+    String name = hooks.Localize("#UI_AutoSave");
+    name.AppendFormat(" - %s", hooks.Localize(title.Text()).Text());
+    return name;
+}
+
 void PlayerJournal::ClearPending() {
     m_entries.clear();
 }

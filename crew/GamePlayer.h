@@ -213,6 +213,9 @@ public:
     static String s_nextLocation;
     static String s_lastMissionShortName;
     static int32_t s_lastExitCode;
+    // The name the game saves itself under, by a script or after a mission: the localised "#UI_AutoSave",
+    // " - " and the localised title.
+    static String AutosaveName(const String& title);
 
     // Full form: the team's, the mothership's id, the mission list (flag and form), the journal, the two
     // traders' stocks (flag 0 each outside the state between missions), the difficulty, both scores and the

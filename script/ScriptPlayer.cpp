@@ -476,8 +476,8 @@ int GetPrevMissionExitCode(lua_State* L) {
     return 1;
 }
 
-// AutoSave(title key): with autosave on in the current profile, the game is written under the localised
-// "#UI_AutoSave" and title (the save manager keeps only what a file name may hold of it); the in-flight
+// AutoSave(title key): with autosave on in the current profile, the game is written under the automatic
+// save's name of the title (the save manager keeps only what a file name may hold of it); the in-flight
 // screen's log, when it is on top, tells the player before and after.
 int AutoSave(lua_State* L) {
     GameUIHost* host = GameUIHost::Get();
@@ -491,8 +491,7 @@ int AutoSave(lua_State* L) {
     std::string title;
     TextArgument(L, 1, title);
     CrewHooks& hooks = CrewHooks::Get();
-    String name = hooks.Localize("#UI_AutoSave");
-    name.AppendFormat(" - %s", hooks.Localize(title.c_str()).Text());
+    String name = GamePlayer::AutosaveName(String(title.c_str()));
     TimeManager* time = Root::GetTimeManager();
     GameWindow2::SaveTellingThePlayer(hooks.Localize("#UI_AutoSaveStarted"), name,
                                       time ? time->GetFrameTime() : 0.0f, 1,

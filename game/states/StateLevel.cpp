@@ -3,7 +3,6 @@
 #include "core/Root.h"
 #include "crew/GamePlayer.h"
 #include "game/Game.h"
-#include "game/LocalizationManager.h"
 #include "game/SaveManager.h"
 #include "game/persist/UserProfile.h"
 #include "gameui/hud/GameInterface.h"
@@ -45,12 +44,7 @@ void SwitchTestMusic(const char* list, const char* track) {
 }  // namespace
 
 String AutosaveName() {
-    LocalizationManager* localization = Root::GetLocalizationManager();
-    String name = localization ? localization->GetString(String("#UI_Autosave")) : String("#UI_Autosave");
-    String(" ").AppendTo(name);
-    const String& mission = GamePlayer::s_lastMissionShortName;
-    (localization ? localization->GetString(mission) : mission).AppendTo(name);
-    return name;
+    return GamePlayer::AutosaveName(GamePlayer::s_lastMissionShortName);
 }
 
 void StateLevel::OnEnter() {

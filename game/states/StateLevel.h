@@ -38,6 +38,6 @@ private:
     int32_t m_battleMusic = 1;
 };
 
-// The name of an automatic save after a mission: the localised "#UI_Autosave", a blank and the localised
+// The name of an automatic save after a mission: the automatic saves' name (GamePlayer::AutosaveName) of the
 // title of the mission just completed.
 String AutosaveName();

@@ -408,7 +408,8 @@ void BaseNewsWindow::Hide(int32_t closeForGood) {
 
 void BaseNewsWindow::Update(float dt) {
     GUIGameWindow::Update(dt);
-    RunHintCountdown("WINDOWNEWSMISSION");
+    // The texts fold the case of their keys, so the station news page's key would show that page's hint.
+    RunHintCountdown("BaseNewsWindow");
 }
 
 void BaseNewsWindow::OnBase(void* window, GUIComponent*) {

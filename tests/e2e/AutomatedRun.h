@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -150,6 +151,76 @@ inline std::vector<std::string> ReportOfFrame(const std::vector<std::string>& li
         if (in && line.rfind("(INFO) Automation: ", 0) == 0) report.push_back(line.substr(19));
     }
     return report;
+}
+
+// A control, or a line of its text, where a "!boxes" report says it is drawn on the screen.
+struct DrawnBox {
+    std::string name;   // the control's
+    std::string words;  // a line's; empty for the control itself
+    int left = 0, top = 0, width = 0, height = 0;
+    int pictureWidth = 0, pictureHeight = 0;  // the control's picture as drawn; 0 without one
+
+    int Right() const { return left + width; }
+    int Bottom() const { return top + height; }
+    bool Holds(const DrawnBox& inner) const {
+        return inner.left >= left && inner.top >= top && inner.Right() <= Right() &&
+               inner.Bottom() <= Bottom();
+    }
+    bool Overlaps(const DrawnBox& other) const {
+        return left < other.Right() && other.left < Right() && top < other.Bottom() && other.top < Bottom();
+    }
+};
+
+// The controls and lines of the "!boxes" report of that frame (as ReportOfFrame finds it), in its order: each
+// control, then its text's lines, then the controls below it.
+inline std::vector<DrawnBox> BoxesOfFrame(const std::vector<std::string>& lines, int frame,
+                                          bool newHero = true) {
+    std::vector<DrawnBox> boxes;
+    for (const std::string& line : ReportOfFrame(lines, frame, newHero)) {
+        // A line's words may hold quotes; its place follows the last of them.
+        const size_t at = line.rfind("' at ");
+        if (at == std::string::npos) continue;
+        DrawnBox box;
+        if (line.rfind("box '", 0) == 0) {
+            box.name = line.substr(5, at - 5);
+            if (std::sscanf(line.c_str() + at, "' at %d %d size %d %d picture %d %d", &box.left, &box.top,
+                            &box.width, &box.height, &box.pictureWidth, &box.pictureHeight) != 6)
+                continue;
+        } else if (line.rfind("line '", 0) == 0) {
+            const size_t words = line.find("' '", 6);
+            if (words == std::string::npos || words > at) continue;
+            box.name = line.substr(6, words - 6);
+            box.words = line.substr(words + 3, at - words - 3);
+            if (std::sscanf(line.c_str() + at, "' at %d %d size %d %d", &box.left, &box.top, &box.width,
+                            &box.height) != 4)
+                continue;
+        } else {
+            continue;
+        }
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+// The report's boxes in groups, one for each control whose name begins with the prefix: that control's box,
+// then the boxes after it up to the next such control.
+inline std::vector<std::vector<DrawnBox>> GroupsOf(const std::vector<DrawnBox>& boxes,
+                                                   const std::string& prefix) {
+    std::vector<std::vector<DrawnBox>> groups;
+    for (const DrawnBox& box : boxes) {
+        if (box.words.empty() && box.name.rfind(prefix, 0) == 0) groups.emplace_back();
+        if (!groups.empty()) groups.back().push_back(box);
+    }
+    return groups;
+}
+
+// The first box of the control of that name in the boxes: its own (a line of its text with lineOf set);
+// null when there is none.
+inline const DrawnBox* FindBox(const std::vector<DrawnBox>& boxes, const std::string& name,
+                               bool lineOf = false) {
+    for (const DrawnBox& box : boxes)
+        if (box.name == name && box.words.empty() != lineOf) return &box;
+    return nullptr;
 }
 
 // Whether a line of the report holds the text.

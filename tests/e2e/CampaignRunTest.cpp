@@ -312,14 +312,14 @@ TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
     EXPECT_EQ(2u, LinesStarting(rest, "[ScriptSystem] Demo campaign: the campaign is over").size());
     EXPECT_EQ(1u, LinesStarting(rest, "[ScriptSystem] Demo campaign: the fleet is home").size());
     for (const std::string& line : rest) EXPECT_EQ(std::string::npos, line.find("Not found string")) << line;
-    // The automatic saves: the quest's, named after the search it moved on to, and the way home's, named
-    // after the mission completed before it; beside them the quick save, and nothing else.
+    // The automatic saves, named by one rule: the quest's, after the search it moved on to, and the way
+    // home's, after the mission completed before it; beside them the quick save, and nothing else.
     std::vector<std::string> saves;
     for (const auto& entry : std::filesystem::directory_iterator(folder.File("Profiles/Player/Save")))
         saves.push_back(entry.path().filename().string());
     std::sort(saves.begin(), saves.end());
-    EXPECT_EQ((std::vector<std::string>{"Autosave - The lost patrol.sav", "Autosave Watch by the station.sav",
-                                        "Quick save-1.sav"}),
+    EXPECT_EQ((std::vector<std::string>{"Autosave - The lost patrol.sav",
+                                        "Autosave - Watch by the station.sav", "Quick save-1.sav"}),
               saves);
 }
 

@@ -104,6 +104,26 @@ TEST(NewsRunTest, AtTheStationThePlayerReadsTheNewsAndHiresRecruitsByClicks) {
     EXPECT_EQ(22, CreditsAndTop(lines, 177).second);
 }
 
+// N in flight opens the mail and log book, whose hint tells of them, not of the station's news page.
+TEST(NewsRunTest, TheMailAndLogBookOpenedInFlightShowTheirOwnHint) {
+    testsupport::TempDir folder;
+    const std::string script =
+        "1 !fixedstep 0.0333333\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+        "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+        "90 !keydown N\n91 !keyup N\n95 !state\n96 !boxes pHintText\n";
+    ASSERT_EQ(0, e2e::RunAutomated(folder, e2e::WithNewHero(script)));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(lines);
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 95), " window 26 ")) << "the hint over the mail";
+    std::string hint;
+    for (const e2e::DrawnBox& line : e2e::BoxesOfFrame(lines, 96))
+        if (!line.words.empty()) hint += line.words + " ";
+    EXPECT_NE(std::string::npos, hint.find("mail")) << hint;
+    EXPECT_NE(std::string::npos, hint.find("log book")) << hint;
+    EXPECT_EQ(std::string::npos, hint.find("station")) << hint;
+    EXPECT_EQ(std::string::npos, hint.find("tabs")) << hint;
+}
+
 // After a demo mission that failed the station's pages go by their tabs: the aftermath's News opens the news
 // tab, whose Team opens the hero's level-up, whose News comes back, and Back goes on to the station (each new
 // page with its hint first). The mission's exit news arrived in the journal, and the station saved the game

@@ -147,4 +147,30 @@ TEST(QuickSaveRunTest, ASavedGameKeepsAScriptsLoadedCloudAndALoadLeavesNoneOfThe
     EXPECT_EQ(after, SceneOfFrame(lines, 80, false));
 }
 
+// The box a loading shows over the screen tells what is loaded: a new game (its location made ready) is
+// prepared, and the quick save F8 loads is read.
+TEST(QuickSaveRunTest, TheLoadingBoxSaysANewGameIsPreparedAndASavedGameIsRead) {
+    testsupport::TempDir folder;
+    const std::string script = e2e::WithNewHero(
+        "1 !fixedstep 0.0333333\n1 !seed 7\n"
+        "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+        "30 !click 150 210\n45 !click 340 364\n"
+        "60 !keydown ESCAPE\n61 !keyup ESCAPE\n62 !boxes lbText\n"
+        "100 !keydown F5\n101 !keyup F5\n"
+        "130 !keydown F8\n131 !keyup F8\n133 !boxes lbText\n");
+    ASSERT_EQ(0, RunAutomated(folder, script));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    const struct {
+        int frame;
+        const char* text;
+    } boxes[] = {{62, "The game is being prepared..."}, {133, "The saved game is being read..."}};
+    for (const auto& box : boxes) {
+        const std::vector<e2e::DrawnBox> shown = e2e::BoxesOfFrame(lines, box.frame);
+        const e2e::DrawnBox* text = e2e::FindBox(shown, "lbText", true);
+        ASSERT_NE(nullptr, text) << box.frame;
+        EXPECT_EQ(box.text, text->words) << box.frame;
+    }
+}
+
 }  // namespace

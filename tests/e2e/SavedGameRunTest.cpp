@@ -66,6 +66,50 @@ TEST(SavedGameRunTest, ANameWithDotsTypedInTheSaveWindowSavesAndLoadsBack) {
     EXPECT_EQ(0u, states[0].find("(INFO) Automation: state 19 ")) << states[0];
 }
 
+// The saved games of a new game, a quick save and the script's automatic save, listed by the main menu's
+// Load: the chosen row, the newest at first and then the one clicked, is highlighted whole, every word of
+// its name, place and time on the highlight; the other row has none.
+TEST(SavedGameRunTest, TheLoadListHighlightsTheWholeChosenRow) {
+    testsupport::TempDir folder;
+    e2e::CopyDemoData(folder);
+    ASSERT_EQ(
+        0, e2e::RunAutomatedIn(
+               folder, e2e::WithNewHero("1 !fixedstep 0.0333333\n1 !seed 7\n" + std::string(e2e::kSkipIntro) +
+                                        "30 !click 150 210\n45 !click 340 364\n"
+                                        "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                                        "80 !keydown F5\n81 !keyup F5\n"
+                                        "90 runscript \"AutoSave('#Q_DemoDutyTitle')\"\n"
+                                        "100 !state\n")));
+    ASSERT_EQ(
+        0, e2e::RunAutomatedIn(folder, "1 !fixedstep 0.0333333\n1 !seed 7\n" + std::string(e2e::kSkipIntro) +
+                                           "30 !click 150 282\n40 !boxes pScrollPanel\n"
+                                           "42 !pointcontrol pPanel_1\n43 !click here\n"
+                                           "48 !boxes pScrollPanel\n"));
+    const std::vector<std::string> lines = Log(folder);
+    ExpectNoErrors(lines);
+    for (const auto& [frame, chosen] : {std::pair{40, 0u}, std::pair{48, 1u}}) {
+        SCOPED_TRACE(frame);
+        const auto rows = e2e::GroupsOf(e2e::BoxesOfFrame(lines, frame, false), "pPanel_");
+        ASSERT_EQ(2u, rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const e2e::DrawnBox& row = rows[i].front();
+            if (i != chosen) {
+                EXPECT_EQ(0, row.pictureWidth) << row.name;
+                continue;
+            }
+            EXPECT_EQ(row.width, row.pictureWidth);
+            EXPECT_EQ(row.height, row.pictureHeight);
+            size_t words = 0;
+            for (const e2e::DrawnBox& line : rows[i])
+                if (!line.words.empty()) {
+                    ++words;
+                    EXPECT_TRUE(row.Holds(line)) << line.words << " beside the highlight";
+                }
+            EXPECT_EQ(3u, words) << "the name, the place and the time";
+        }
+    }
+}
+
 // A quick save on a disk that fills up keeps nothing and shows the player why, beside the log.
 TEST(SavedGameRunTest, ASaveOnAFullDiskShowsTheSystemsReason) {
     testsupport::TempDir folder;

@@ -262,6 +262,102 @@ TEST(StationRunTest, OnTheTradePostARightClickOnAPilotsPortraitReachesItAndOpens
     EXPECT_NE(std::string::npos, states[0].find(" window 9 ")) << states[0];
 }
 
+// The frames of the goods' plates (an 80-pixel picture stretched over the plate's 84) reach up to 5 of their
+// pixels in, 5.25 on the screen: the price, its coin among them, stands clear of that border.
+constexpr int kPlateFrame = 6;
+
+TEST(StationRunTest, OnTheTradePostEachPriceAndItsCoinStandInsideThePlateClearOfItsFrame) {
+    testsupport::TempDir folder;
+    PrepareFolder(folder);
+    // The trade post's goods (a hull among them, in its octagon, and the heavy frame of the big gun) and the
+    // carrier's cargo, which the demo's script stocks, along the bottom.
+    const std::string script = std::string(kDock) +
+                               "86 runscript \"StockDemoCargo()\"\n"
+                               "90 !pointcontrol btTabShop\n91 !click here\n"
+                               "95 !boxes pShopListMainPanel\n96 !boxes pInventoryMainPanel\n";
+    ASSERT_EQ(0, e2e::RunWithNewHeroIn(folder, script));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectACleanLog(lines);
+    for (int frame : {95, 96}) {
+        SCOPED_TRACE(frame);
+        size_t priced = 0;
+        for (const auto& plate : e2e::GroupsOf(e2e::BoxesOfFrame(lines, frame), "InventoryItemDesc_")) {
+            const e2e::DrawnBox* price = e2e::FindBox(plate, "pInventoryItemCost", true);
+            const e2e::DrawnBox* coin = e2e::FindBox(plate, "pCreditSign");
+            if (!price) continue;
+            ++priced;
+            ASSERT_NE(nullptr, coin) << price->words;
+            const e2e::DrawnBox& box = plate.front();
+            EXPECT_LE(price->Right(), box.Right() - kPlateFrame) << price->words << " runs into the frame";
+            EXPECT_LE(price->Bottom(), box.Bottom() - kPlateFrame) << price->words;
+            EXPECT_GE(coin->left, box.left + kPlateFrame) << price->words;
+            EXPECT_LE(coin->Right(), price->left) << price->words;
+        }
+        EXPECT_GT(priced, 3u);
+    }
+}
+
+// The pilots' cards of the level-up, which a right click on a portrait opens: each name stands inside its
+// card, above the frame's bottom line (2 of its picture's 64 rows stretched over the card's 100, 3.1 on the
+// screen), clear of the points above it.
+TEST(StationRunTest, TheLevelUpsCardsWriteEachPilotsNameAboveTheCardsBottomLine) {
+    testsupport::TempDir folder;
+    PrepareFolder(folder);
+    const std::string script = std::string(kDock) +
+                               "90 !pointcontrol pPilotItemImage 3\n91 !rightclick here\n"
+                               "95 !state\n96 !boxes pPilotsMainPanelLevelUp\n";
+    ASSERT_EQ(0, e2e::RunWithNewHeroIn(folder, script));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectACleanLog(lines);
+    EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, 95), " window 9 "));
+    std::vector<std::string> names;
+    for (const auto& card : e2e::GroupsOf(e2e::BoxesOfFrame(lines, 96), "PilotItemDesc_")) {
+        const e2e::DrawnBox* name = e2e::FindBox(card, "pPilotItemRamka", true);
+        if (!name) continue;
+        names.push_back(name->words);
+        const e2e::DrawnBox& box = card.front();
+        EXPECT_TRUE(box.Holds(*name)) << name->words;
+        EXPECT_LE(name->Bottom(), box.Bottom() - 4) << name->words << " lies on the card's bottom line";
+        if (const e2e::DrawnBox* points = e2e::FindBox(card, "pPilotAddSkills", true)) {
+            EXPECT_FALSE(name->Overlaps(*points)) << name->words;
+        }
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"Falcon", "Korsar", "Raven"}), names) << "the hero and his wingmen";
+}
+
+// On the base screen (B in flight) the carrier's slots: no slot's name, type or price lies over another
+// slot's frame or over another slot's words.
+TEST(StationRunTest, OnTheBaseScreenTheCarriersSlotCaptionsStandClearOfTheOtherSlots) {
+    testsupport::TempDir folder;
+    PrepareFolder(folder);
+    const std::string script =
+        "1 !fixedstep 0.0333333\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+        "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+        "90 !keydown B\n91 !keyup B\n95 !pointcontrol pButtonOk\n96 !click here\n"
+        "100 !state\n101 !boxes pEquipmentMainPanel\n";
+    ASSERT_EQ(0, e2e::RunWithNewHeroIn(folder, script));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectACleanLog(lines);
+    EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, 100), " window 5 "));
+    const auto slots = e2e::GroupsOf(e2e::BoxesOfFrame(lines, 101), "EquipmentItemDesc_");
+    ASSERT_EQ(4u, slots.size()) << "the carrier's big gun, turret and two systems";
+    for (size_t i = 0; i < slots.size(); ++i)
+        for (const e2e::DrawnBox& words : slots[i]) {
+            if (words.words.empty()) continue;
+            for (size_t j = 0; j < slots.size(); ++j) {
+                if (j == i) continue;
+                const e2e::DrawnBox* frame = e2e::FindBox(slots[j], "pInventoryItemRamka");
+                ASSERT_NE(nullptr, frame);
+                EXPECT_FALSE(words.Overlaps(*frame)) << words.words << " over the frame of slot " << j;
+                for (const e2e::DrawnBox& other : slots[j]) {
+                    if (other.words.empty()) continue;
+                    EXPECT_FALSE(words.Overlaps(other)) << words.words << " over " << other.words;
+                }
+            }
+        }
+}
+
 // The "!station" report of that frame (as the script gives it before the hero's creation), without the
 // prices, which follow where the mothership is.
 std::vector<std::string> StationReport(const std::vector<std::string>& lines, long frame,
@@ -447,7 +543,7 @@ TEST(StationRunTest, OnGlEachKindOfModuleIsFramedInItsOwnColour) {
     } boxes[] = {
         {"kinds_ship.png", "the big gun's slot", 517, 162, 589, 218, Orange},
         {"kinds_ship.png", "the turret's slot", 517, 278, 589, 334, Pink},
-        {"kinds_ship.png", "the radar's slot", 437, 220, 509, 276, Blue},
+        {"kinds_ship.png", "the radar's slot", 437, 206, 509, 262, Blue},
         {"kinds_goods.png", "the small gun's plate", 353, 214, 437, 298, Yellow},
         {"kinds_goods.png", "the big gun's plate", 441, 38, 525, 122, Orange},
         {"kinds_goods.png", "the turret's plate", 441, 126, 525, 210, Pink},

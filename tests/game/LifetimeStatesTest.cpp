@@ -176,7 +176,7 @@ TEST_F(LifetimeStatesTest, TheLevelFlightSavesOnceWhenAMissionLedOnToIt) {
         // As the level's loading state does before it hands over.
         ASSERT_EQ(1, game->InitGame());
         Step(0.03f, 2);
-        EXPECT_EQ(item.saved, files.Exists("Profiles/Pia/Save/Autosave The convoy.sav"));
+        EXPECT_EQ(item.saved, files.Exists("Profiles/Pia/Save/Autosave - The convoy.sav"));
         EXPECT_EQ(item.nextLevel ? 0 : 1, static_cast<StateLevel*>(game->GetCurrentState())->autosavePending);
         game->SwitchState(STATE_MENU);
     }
@@ -196,7 +196,7 @@ TEST_F(LifetimeStatesTest, TheStationGoesOnToTheNextLevelBeforeItsSaveAndToTheMe
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.what);
-        std::filesystem::remove(files.Folder().File("Profiles/Pia/Save/Autosave The convoy.sav"));
+        std::filesystem::remove(files.Folder().File("Profiles/Pia/Save/Autosave - The convoy.sav"));
         GamePlayer::s_lastMissionShortName = String("#Convoy");
         g_CompletedMissionNumber = 3;
         game->SwitchState(STATE_INTERMISSION);
@@ -206,7 +206,7 @@ TEST_F(LifetimeStatesTest, TheStationGoesOnToTheNextLevelBeforeItsSaveAndToTheMe
         game->returnToMenu = item.returnToMenu;
         Step(0.03f);
         EXPECT_EQ(item.state, game->GetCurrentStateId());
-        EXPECT_EQ(item.saved, files.Exists("Profiles/Pia/Save/Autosave The convoy.sav"));
+        EXPECT_EQ(item.saved, files.Exists("Profiles/Pia/Save/Autosave - The convoy.sav"));
         EXPECT_EQ(item.saved ? -1 : 3, g_CompletedMissionNumber);
         game->levelChangePending = 0;
         game->SwitchState(STATE_MENU);

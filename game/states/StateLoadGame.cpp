@@ -82,9 +82,8 @@ void StateLoadGame::OnEnter() {
     GameInterface* gameInterface = Root::GetGameInterface();
     if (gameInterface) gameInterface->GetWindowStack().CloseAll();
     GUIApplication* gui = Root::GetGUIApplication();
-    // A text of its own: the level and location loads of a new game share theirs.
     if (gui && !gui->ShowSplashScreen("load_location"))
-        gui->MessageBox("#SYS_Loading", "#SYS_ReadingSavedGame", 0, nullptr, nullptr);
+        gui->MessageBox("#SYS_Loading", "#SYS_InitializingGame", 0, nullptr, nullptr);
     SetCursorVisible(false);
     if (gameInterface) gameInterface->GetStateStack().Push(kNoInputState);
     // A retry reads the same file again and would say the same failures again.

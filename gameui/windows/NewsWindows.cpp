@@ -408,8 +408,9 @@ void BaseNewsWindow::Hide(int32_t closeForGood) {
 
 void BaseNewsWindow::Update(float dt) {
     GUIGameWindow::Update(dt);
-    // The texts fold the case of their keys, so the station news page's key would show that page's hint.
-    RunHintCountdown("BaseNewsWindow");
+    // A hint of its own to the hint box, yet the texts fold the case of their keys: it reads the post-mission
+    // news page's text, which therefore suits both.
+    RunHintCountdown("WINDOWNEWSMISSION");
 }
 
 void BaseNewsWindow::OnBase(void* window, GUIComponent*) {

@@ -147,9 +147,9 @@ TEST(QuickSaveRunTest, ASavedGameKeepsAScriptsLoadedCloudAndALoadLeavesNoneOfThe
     EXPECT_EQ(after, SceneOfFrame(lines, 80, false));
 }
 
-// The box a loading shows over the screen tells what is loaded: a new game (its location made ready) is
-// prepared, and the quick save F8 loads is read.
-TEST(QuickSaveRunTest, TheLoadingBoxSaysANewGameIsPreparedAndASavedGameIsRead) {
+// The box a loading shows over the screen says what is true of a new game's (its location made ready) and of
+// a saved game's loading alike: the game is being prepared.
+TEST(QuickSaveRunTest, TheLoadingBoxSaysTheGameIsBeingPrepared) {
     testsupport::TempDir folder;
     const std::string script = e2e::WithNewHero(
         "1 !fixedstep 0.0333333\n1 !seed 7\n"
@@ -164,7 +164,7 @@ TEST(QuickSaveRunTest, TheLoadingBoxSaysANewGameIsPreparedAndASavedGameIsRead) {
     const struct {
         int frame;
         const char* text;
-    } boxes[] = {{62, "The game is being prepared..."}, {133, "The saved game is being read..."}};
+    } boxes[] = {{62, "The game is being prepared..."}, {133, "The game is being prepared..."}};
     for (const auto& box : boxes) {
         const std::vector<e2e::DrawnBox> shown = e2e::BoxesOfFrame(lines, box.frame);
         const e2e::DrawnBox* text = e2e::FindBox(shown, "lbText", true);

@@ -373,20 +373,13 @@ int DustFX::SaveState(OutputStream& stream) {
 int DustFX::LoadState(InputStream& stream) {
     String name;
     Transform local;
-    return ReadState(stream, name, local) ? RestoreState(name, local) : 0;
-}
-
-int DustFX::ReadState(InputStream& stream, String& name, Transform& local) {
     if (!name.ReadFromStream(stream)) return 0;
     float* values[10] = {&local.position.x, &local.position.y, &local.position.z, &local.rotation.x,
                          &local.rotation.y, &local.rotation.z, &local.rotation.w, &local.scale.x,
                          &local.scale.y,    &local.scale.z};
     for (float* value : values)
         if (!ReadFloat(stream, *value)) return 0;
-    return ReadInt32(stream, local.hasScale);
-}
-
-int DustFX::RestoreState(const String& name, const Transform& local) {
+    if (!ReadInt32(stream, local.hasScale)) return 0;
     SetPosition(local.position);
     SetRotation(local.rotation);
     if (local.hasScale) SetScale(local.scale);

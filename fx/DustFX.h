@@ -94,10 +94,6 @@ public:
     // The saved-game form: the name, then the node's local transform; loading reads the cloud file again.
     int SaveState(OutputStream& stream) override;
     int LoadState(InputStream& stream) override;
-    // The saved-game form's two halves: its name and local transform read without touching a cloud (1 when
-    // both were read), and a cloud placed by the transform and read again from the named file.
-    static int ReadState(InputStream& stream, String& name, Transform& local);
-    int RestoreState(const String& name, const Transform& local);
 
     // Depth fading and glow on the built quads.
     int32_t BuildGeometry(const Matrix4& matrix) override;

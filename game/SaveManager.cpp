@@ -11,10 +11,10 @@
 #include "core/Root.h"
 #include "core/Stream.h"
 #include "core/VFS.h"
+#include "crew/CrewHooks.h"
 #include "crew/teams/TeamStorage.h"
 #include "game/Game.h"
 #include "game/GameManager.h"
-#include "game/LocalizationManager.h"
 #include "game/persist/UserProfile.h"
 #include "game/persist/UserProfileManager.h"
 #include "game/states/GameState.h"
@@ -40,11 +40,6 @@ UserProfile* CurrentProfile() {
     Game* game = TheGame();
     UserProfileManager* profiles = game ? game->GetProfiles() : nullptr;
     return profiles ? profiles->GetCurrentProfile() : nullptr;
-}
-
-String Localized(const char* key) {
-    LocalizationManager* localization = Root::GetLocalizationManager();
-    return localization ? localization->GetString(String(key)) : String(key);
 }
 
 // The Save folder of the current profile, made when missing; empty without a profile.
@@ -254,7 +249,7 @@ int SaveManager::SaveGame(const String& name, int32_t numbered) {
         if (base.IsEmpty()) {
             LogError("SaveManager::SaveGame: the save name '%s' holds no character a file name may hold\n",
                      name.Text());
-            m_lastWriteError = Localized("#UI_SaveNameNoFile");
+            m_lastWriteError = CrewHooks::Get().Localize("#UI_SaveNameNoFile");
             return 0;
         }
         const String path = MakeSavePath(base);

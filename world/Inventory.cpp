@@ -18,11 +18,6 @@ namespace GameModules {
 namespace {
 
 constexpr int32_t kBaseCarcassClassID = 2;
-
-// What a count's check names when it takes an end of the 32-bit range: the call and the stack's module.
-std::string CountCheckName(const char* call, AbstractModule* object) {
-    return std::string(call) + "('" + object->GetNameText() + "'): the count";
-}
 constexpr int32_t kBaseModuleClassID = 14;
 constexpr int32_t kGunModuleClassID = 16;
 constexpr int32_t kRocketModuleClassID = 26;
@@ -57,6 +52,26 @@ void Discard(Serializable* loaded) {
     }
 }
 
+// What a count's check names when it takes an end of the 32-bit range: the call and the stack's module.
+std::string CountCheckName(const char* call, AbstractModule* object) {
+    return std::string(call) + "('" + object->GetNameText() + "'): the count";
+}
+
+// A stack's count a + b, or a * b: past the 32-bit range the nearest end, said with the call and the module
+// (the name made only then).
+int32_t CountSum(int32_t a, int64_t b, const char* call, AbstractModule* object) {
+    int64_t sum = 0;
+    if (!__builtin_add_overflow(static_cast<int64_t>(a), b, &sum) && sum >= INT32_MIN && sum <= INT32_MAX)
+        return static_cast<int32_t>(sum);
+    return CheckedSum(a, b, CountCheckName(call, object).c_str());
+}
+
+int32_t CountProduct(int32_t a, int32_t b, const char* call, AbstractModule* object) {
+    const int64_t product = static_cast<int64_t>(a) * b;
+    if (product >= INT32_MIN && product <= INT32_MAX) return static_cast<int32_t>(product);
+    return CheckedProduct(a, b, CountCheckName(call, object).c_str());
+}
+
 }  // namespace
 
 InventoryItem::InventoryItem(AbstractModule* object, Inventory* owner) : m_object(object), m_owner(owner) {
@@ -70,7 +85,7 @@ AbstractModule* InventoryItem::GetObject() const {
 int InventoryItem::AddCount(int64_t n) {
     AbstractModule* object = GetObject();
     if (n == 0 || !object) return 0;
-    m_count.Set(CheckedSum(m_count.Get(), n, CountCheckName("InventoryItem::AddCount", object).c_str()));
+    m_count.Set(CountSum(m_count.Get(), n, "InventoryItem::AddCount", object));
     return 1;
 }
 
@@ -86,11 +101,11 @@ AbstractModule* InventoryItem::RemoveObject(int32_t count) {
     AbstractModule* result = nullptr;
     bool makeNew = false;
     if (RocketStock* stock = StockOf(object)) {
-        const int32_t requested = CheckedProduct(
-            count, stock->GetRocketCapacity(), CountCheckName("InventoryItem::RemoveObject", object).c_str());
+        const int32_t requested =
+            CountProduct(count, stock->GetRocketCapacity(), "InventoryItem::RemoveObject", object);
         if (requested < m_count.Get()) {
-            m_count.Set(CheckedSum(m_count.Get(), -static_cast<int64_t>(requested),
-                                   CountCheckName("InventoryItem::RemoveObject", object).c_str()));
+            m_count.Set(CountSum(m_count.Get(), -static_cast<int64_t>(requested),
+                                 "InventoryItem::RemoveObject", object));
             makeNew = true;
         } else {
             const int32_t left = m_count.Get();
@@ -99,8 +114,8 @@ AbstractModule* InventoryItem::RemoveObject(int32_t count) {
             result = HandOut(object);
         }
     } else {
-        m_count.Set(CheckedSum(m_count.Get(), -static_cast<int64_t>(count),
-                               CountCheckName("InventoryItem::RemoveObject", object).c_str()));
+        m_count.Set(
+            CountSum(m_count.Get(), -static_cast<int64_t>(count), "InventoryItem::RemoveObject", object));
         if (m_count.Get() <= 0) {
             result = HandOut(object);
         } else {
@@ -124,8 +139,7 @@ int32_t InventoryItem::RemoveCount(int32_t n) {
     AbstractModule* object = GetObject();
     if (!object || n == 0 || !object->Is_A(kRocketModuleClassID)) return 0;
     const int32_t removed = n <= m_count.Get() ? n : m_count.Get();
-    m_count.Set(CheckedSum(m_count.Get(), -static_cast<int64_t>(n),
-                           CountCheckName("InventoryItem::RemoveCount", object).c_str()));
+    m_count.Set(CountSum(m_count.Get(), -static_cast<int64_t>(n), "InventoryItem::RemoveCount", object));
     if (m_count.Get() < 1) m_object.DeleteObject();
     return removed;
 }
@@ -290,10 +304,9 @@ int Inventory::AddObject(AbstractModule* object, int32_t count) {
     if (object->Is_A(kBaseCarcassClassID)) return PlaceCarcass(static_cast<BaseCarcass*>(object), count);
     if (object->Is_A(kRescuePodClassID)) return AddRescuePod(static_cast<BaseModule*>(object), count);
     if (RocketStock* stock = StockOf(object))
-        count =
-            CheckedSum(stock->GetRocketCount(),
-                       static_cast<int64_t>(stock->GetRocketCapacity()) * (static_cast<int64_t>(count) - 1),
-                       CountCheckName("Inventory::AddObject", object).c_str());
+        count = CountSum(stock->GetRocketCount(),
+                         static_cast<int64_t>(stock->GetRocketCapacity()) * (static_cast<int64_t>(count) - 1),
+                         "Inventory::AddObject", object);
     InventoryItem* item = GetItemAt(FindItemIndexForObject(object));
     if (!item) {
         item = AddNewItem(object, count);
@@ -314,8 +327,7 @@ int Inventory::AddModuleWithName(const char* name, int32_t count) {
     }
     m_itemCount = -1;
     if (RocketStock* stock = StockOf(module))
-        count = CheckedProduct(count, stock->GetRocketCount(),
-                               CountCheckName("Inventory::AddModuleWithName", module).c_str());
+        count = CountProduct(count, stock->GetRocketCount(), "Inventory::AddModuleWithName", module);
     InventoryItem* item = GetItemAt(FindItemIndexForObject(module));
     if (item) {
         item->AddCount(count);

@@ -206,6 +206,9 @@ public:
     int32_t endingIndex = 0;
     EndingVideoList endings;
     int32_t endingFlag = 0;
+    // The player's game end (the game lost, or ended by a script) marks it here; only the campaign's ending
+    // flag above brings the credits.
+    int32_t gameEnded = 0;
     int32_t missionsPending = 0;
     int32_t hangarDoorsOpenRequest = 0;
     // Frames left before a pending teleport or game end runs; the two share it.

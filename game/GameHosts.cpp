@@ -264,7 +264,7 @@ public:
     void SetIniName(const String& name) override {
         if (Game* game = Root::GetGame()) game->locationFile = name;
     }
-    void SetGameEnded() override { SetField(&Game::endingFlag, 1); }
+    void SetGameEnded() override { SetField(&Game::gameEnded, 1); }
     int32_t GetTutorialLevel() const override {
         return Field(&Game::tutorialFlag) ? Field(&Game::tutorialNumber) : 0;
     }

@@ -459,14 +459,30 @@ std::unique_ptr<GUIGameWindow> MakeStandInWindow(int32_t kind) {
     return std::make_unique<StandInWindow>(kind);
 }
 
+// A sound manager on the null device in the root while it lives: the menu's music.
+class MenuSound {
+public:
+    explicit MenuSound(testsupport::TestRoot& root) : m_root(root) {
+        m_sound.InitWithDevice(platform::NullSoundDevice::CreateWithManualClock());
+        m_root.Set(&Root::g_SoundManager, &m_sound);
+    }
+    ~MenuSound() {
+        m_root->g_SoundManager = nullptr;
+        m_sound.Release();
+    }
+    MusicManager* Music() { return m_sound.GetMusicManager(); }
+
+private:
+    testsupport::TestRoot& m_root;
+    SoundManager m_sound;
+};
+
 // The menu plays its own music, except right after the campaign's ending, when the credits open over it and
 // no menu music starts.
 TEST_F(LifetimeStatesTest, TheCreditsAfterTheEndingOpenWithoutTheMenuMusic) {
     SetGameWindowCreator(&MakeStandInWindow);
-    SoundManager sound;
-    sound.InitWithDevice(platform::NullSoundDevice::CreateWithManualClock());
-    root.Set(&Root::g_SoundManager, &sound);
-    MusicManager* music = sound.GetMusicManager();
+    MenuSound sound(root);
+    MusicManager* music = sound.Music();
     ASSERT_NE(nullptr, music);
     const struct {
         int32_t ending;
@@ -487,8 +503,37 @@ TEST_F(LifetimeStatesTest, TheCreditsAfterTheEndingOpenWithoutTheMenuMusic) {
     }
     game->SwitchState(STATE_RETURNTOMENU);
     SetGameWindowCreator(nullptr);
-    root->g_SoundManager = nullptr;
-    sound.Release();
+}
+
+// The player's game end (the game lost) is no campaign's ending: straight away or after its video, the game
+// is back in the main menu with the menu's music, no credits over it, and marked as ended.
+TEST_F(LifetimeStatesTest, ThePlayersGameEndGoesBackToTheMenuAndItsMusicWithoutTheCredits) {
+    SetGameWindowCreator(&MakeStandInWindow);
+    MenuSound sound(root);
+    MusicManager* music = sound.Music();
+    ASSERT_NE(nullptr, music);
+    music->CreatePlayList("Flight");
+    for (const char* video : {static_cast<const char*>(nullptr), "no_such_end"}) {
+        SCOPED_TRACE(video ? video : "no video");
+        game->SwitchState(STATE_RETURNTOMENU);
+        game->SwitchState(STATE_MENU);
+        ASSERT_EQ(1, music->SetCurrentPlayList("Flight"));
+        game->gameEnded = 0;
+        GamePlayer* player = teams->GetPlayer();
+        ASSERT_NE(nullptr, player);
+        player->EndGame(video);
+        player->EndGame(nullptr);
+        // The video that cannot play ends at its first frame, and state 11 goes on to the menu.
+        if (video) Step(0.03f, 2);
+        EXPECT_EQ(STATE_MENU, game->GetCurrentStateId());
+        EXPECT_EQ(1, game->gameEnded);
+        EXPECT_EQ(0, game->endingFlag);
+        EXPECT_EQ(GAMEWINDOW_MAINMENU, gameInterface->GetWindowStack().TopKind());
+        EXPECT_STREQ("Menu_PlayList", music->GetCurrentPlayListName().Text());
+        gameInterface->GetWindowStack().CloseAll();
+    }
+    game->SwitchState(STATE_RETURNTOMENU);
+    SetGameWindowCreator(nullptr);
 }
 
 }  // namespace

@@ -174,8 +174,38 @@ void WriteScreenshot(RenderKernel& kernel, const std::string& name, gfx::ImageFi
     LogInfo("Automation: screenshot '%s' %i x %i\n", name.c_str(), width, height);
 }
 
-// The frame being drawn, written just before it is presented (afterwards the back buffer is undefined).
-void TakeScreenshot(const std::string& name) {
+// The name of the n-th of a run of screenshots: the number before the extension ("load.png", 2:
+// "load-2.png").
+std::string NumberedShot(const std::string& name, int n) {
+    const size_t dot = name.rfind('.');
+    return name.substr(0, dot) + "-" + std::to_string(n) + name.substr(dot);
+}
+
+// Writes the presented frame, then asks for the next one until the run is whole: a load draws several frames
+// within one update, which the lines of the frames cannot reach one by one.
+void ArmScreenshots(RenderKernel& kernel, const std::string& name, gfx::ImageFileFormat format, int taken,
+                    int count) {
+    kernel.SetBeforePresent([name, format, taken, count](RenderKernel& presenting) {
+        WriteScreenshot(presenting, count > 1 ? NumberedShot(name, taken + 1) : name, format);
+        if (taken + 1 < count) ArmScreenshots(presenting, name, format, taken + 1, count);
+    });
+}
+
+// "<file> [<frames>]": the frame being drawn, written just before it is presented (afterwards the back buffer
+// is undefined), or that many frames presented one after another.
+void TakeScreenshot(const std::string& arguments) {
+    const size_t blank = arguments.find(' ');
+    const std::string name = arguments.substr(0, blank);
+    int count = 1;
+    if (blank != std::string::npos) {
+        char* end = nullptr;
+        const long frames = std::strtol(arguments.c_str() + blank + 1, &end, 10);
+        if (*end != '\0' || frames < 1 || frames > 1000) {
+            LogError("Automation: bad screenshot line '%s'\n", arguments.c_str());
+            return;
+        }
+        count = static_cast<int>(frames);
+    }
     const gfx::ImageFileFormat format = ScreenshotFormat(name);
     // A name starting with '.' would make a hidden file.
     if (!IsPlainFileName(name.c_str()) || name[0] == '.' || format == gfx::ImageFileFormat::Unknown) {
@@ -188,8 +218,7 @@ void TakeScreenshot(const std::string& name) {
         LogError("Automation: no render kernel for screenshot '%s'\n", name.c_str());
         return;
     }
-    kernel->SetBeforePresent(
-        [name, format](RenderKernel& presenting) { WriteScreenshot(presenting, name, format); });
+    ArmScreenshots(*kernel, name, format, 0, count);
 }
 
 // "<mesh> <x> <y> <z> <vx> <vy> <vz>": a space object with the mesh at the position, moving at the velocity.
@@ -1124,9 +1153,11 @@ const GameAutomation::Command kCommands[] = {
      "opens the game window of that kind (1 the in-game menu, 14 saving, 15 loading)"},
     {"!action <name>", RunAction,
      "runs that interface action (`A_GOTOHANGAR_ALL` sends the player's flights to the mothership)"},
-    {"!screenshot <file>", TakeScreenshot,
+    {"!screenshot <file> [<frames>]", TakeScreenshot,
      "writes that frame as a `.png`, `.bmp` or `.dds` image, a plain file name in the program's folder that "
-     "does not start with `.`, on the GL back end only"},
+     "does not start with `.`, on the GL back end only; with a number of frames, that many frames presented "
+     "one after another, each named with its number before the extension (`load.png 3`: `load-1.png` to "
+     "`load-3.png`)"},
     {"!fixedstep <seconds>", SetFixedStep,
      "makes every later frame advance the game by exactly that time, however fast the machine draws (0: the "
      "clock again)"},

@@ -3,6 +3,7 @@
 #include "core/INIFile.h"
 #include "core/Root.h"
 #include "core/String.h"
+#include "gui/GUIScreen.h"
 #include "gui/GUITypes.h"
 #include "render/Engine3D.h"
 #include "render/LayerManager.h"
@@ -12,6 +13,8 @@ namespace {
 
 // The layout is made for 1024 x 768; the bar is placed on an 800 x 600 screen.
 constexpr float kLayoutScale = 0.78125f;
+constexpr int32_t kLayoutWidth = 800;
+constexpr int32_t kLayoutHeight = 600;
 
 }  // namespace
 
@@ -38,6 +41,11 @@ LoadingBar::LoadingBar(int32_t kind) : m_plane(std::make_unique<PlaneSymbol>()) 
         static const ColorValue kWhite{1.0f, 1.0f, 1.0f, 1.0f};
         m_color = GUIColorToARGB(*layout.GetColorBytes(section.Text(), "BarColor", &kWhite));
     }
+    // On a larger screen the 800 x 600 of the loading box stand in its middle, and the bar with them.
+    int32_t width = 0, height = 0;
+    GUIScreen::GetBackBufferSize(width, height);
+    if (width > kLayoutWidth) m_x += static_cast<float>((width - kLayoutWidth) / 2);
+    if (height > kLayoutHeight) m_y += static_cast<float>((height - kLayoutHeight) / 2);
     m_plane->SetPosition(0, m_x, m_y);
     m_plane->SetSize(0, 0.0f, m_height);
     m_plane->SetColor(0, m_color);

@@ -2,7 +2,8 @@
 // The progress bar of the loading screens: a plain coloured bar drawn above everything else (layer 31, with
 // the mouse cursor) while a level, a saved game or a location loads and the main loop does not run. Its place
 // and colour come from section "LoadingWindow<kind>" of "DATA/GUI/Loading.scr" ("BarRect" x y width height in
-// a 1024 x 768 layout, "BarColor" alpha red green blue 0..255). Main thread only.
+// a 1024 x 768 layout, scaled to 800 x 600, which stand in the middle of a larger screen; "BarColor" alpha
+// red green blue 0..255). Main thread only.
 #include <cstdint>
 #include <memory>
 

@@ -45,10 +45,13 @@ protected:
     }
 
     // The screenshot's pixels as RGBA rows of 800.
-    std::vector<uint8_t> Screenshot(const std::string& name) {
+    std::vector<uint8_t> Screenshot(const std::string& name) { return Screenshot(name, 800, 600); }
+    // The same of a screenshot of that size.
+    std::vector<uint8_t> Screenshot(const std::string& name, size_t width, size_t height) {
         const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
         EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(),
-                                         "(INFO) Automation: screenshot '" + name + "' 800 x 600"));
+                                         "(INFO) Automation: screenshot '" + name + "' " +
+                                             std::to_string(width) + " x " + std::to_string(height)));
         for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
         std::vector<uint8_t> rgba;
         if (!folder.Exists(name)) return rgba;
@@ -57,7 +60,7 @@ protected:
         EXPECT_TRUE(platform::gfx::Succeeded(
             platform::gfx::DecodeImage(reinterpret_cast<const uint8_t*>(file.data()), file.size(), image)));
         EXPECT_TRUE(platform::gfx::Succeeded(platform::gfx::ImageToRgba(image, 0, rgba)));
-        EXPECT_EQ(size_t(800) * 600 * 4, rgba.size());
+        EXPECT_EQ(width * height * 4, rgba.size());
         return rgba;
     }
 
@@ -180,11 +183,11 @@ TEST_F(GlProgramRunTest, TheLoadMeshOptionShowsTheMeshInTheMiddleOfTheView) {
 // The pixels of a region whose colour passes a test.
 template <class Test>
 size_t CountPixels(const std::vector<uint8_t>& rgba, size_t left, size_t top, size_t right, size_t bottom,
-                   Test test) {
+                   Test test, size_t width = 800) {
     size_t count = 0;
     for (size_t y = top; y < bottom; ++y)
         for (size_t x = left; x < right; ++x)
-            if (test(&rgba[(y * 800 + x) * 4])) ++count;
+            if (test(&rgba[(y * width + x) * 4])) ++count;
     return count;
 }
 
@@ -514,6 +517,106 @@ TEST_F(GlProgramRunTest, ThePortalTakesThePlayerFromTheDemoSystemToTheFrontiersG
             if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++glow;
         }
     EXPECT_GT(glow, 1000u) << "the portal's glow";
+}
+
+// After a jump the camera looks at the carrier from outside. The kept save of a new game opens with the
+// portal's question (the carrier come up to it); Enter jumps to the frontier, where the fleet comes out in
+// front of the frontier's portal, at the place where the camera of the demo system stood, and later the
+// frontier portal's question, as it comes when the lost patrol has been found, takes it back the same way.
+// Once the jump's fade and flash are over the middle of the view is the location's dark sky with the
+// carrier's lit grey hull in it: inside the carrier the hangar's walls fill it.
+TEST_F(GlProgramRunTest, AfterAJumpEitherWayTheCameraShowsTheCarrierFromOutside) {
+    e2e::PutSave(folder, "demo_new_game");
+    e2e::TurnHintsOff(folder);
+    e2e::KeepTheGameGoing(folder);
+    ASSERT_EQ(0, Run(kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 174\n"
+                                  "80 !keydown RETURN\n81 !keyup RETURN\n200 !screenshot frontier.png\n"
+                                  "200 !location\n201 runscript \"DemoFrontierPortalQuestion()\"\n"
+                                  "210 !keydown RETURN\n211 !keyup RETURN\n330 !screenshot system.png\n"
+                                  "330 !location\n"));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    for (const char* step : {"[ScriptSystem] Demo mission: the fleet takes the portal",
+                             "(INFO) Automation: location 'demo_frontier', last 'demo_system'",
+                             "[ScriptSystem] Demo mission: the fleet takes the portal home",
+                             "(INFO) Automation: location 'demo_system', last 'demo_frontier'"})
+        EXPECT_EQ(1, std::count(lines.begin(), lines.end(), step)) << step;
+    for (const char* name : {"frontier.png", "system.png"}) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> view = Screenshot(name);
+        ASSERT_EQ(size_t(800) * 600 * 4, view.size());
+        // The middle of the view, clear of the in-flight screen's bars and panels.
+        const size_t all = size_t(400) * 300;
+        const size_t sky =
+            CountPixels(view, 200, 150, 600, 450, [](const uint8_t* p) { return p[0] + p[1] + p[2] < 90; });
+        const size_t hull = CountPixels(view, 200, 150, 600, 450, [](const uint8_t* p) {
+            const uint8_t low = std::min({p[0], p[1], p[2]}), high = std::max({p[0], p[1], p[2]});
+            return low > 90 && high - low < 50;
+        });
+        EXPECT_GT(sky, all / 2) << "the sky around the carrier";
+        EXPECT_GT(hull, 500u) << "the carrier's hull";
+    }
+}
+
+// The share of the picture's pixels that are near white.
+double WhiteShare(const std::vector<uint8_t>& rgba) {
+    size_t white = 0;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+        if (rgba[i] > 230 && rgba[i + 1] > 230 && rgba[i + 2] > 230) ++white;
+    return rgba.empty() ? 0.0 : double(white) / double(rgba.size() / 4);
+}
+
+// From the main menu into the game no frame is white: every frame from the click to the in-flight screen, of
+// Continue at 800 x 600 and of the load window's Load at 1024 x 768 (the main menu in the middle of the
+// screen, the automatic save made as the watch is paid the newest and the first of the list). The loading
+// box in the middle of the screen holds its bar.
+TEST_F(GlProgramRunTest, NoFrameFromTheMenuIntoTheGameIsWhiteAndTheLoadingBoxHoldsItsBar) {
+    e2e::PutSave(folder, "demo_after_the_watch");
+    e2e::TurnHintsOff(folder);
+    const struct {
+        const char* how;
+        int width, height;
+        std::string clicks;
+        int loadClick;
+    } cases[] = {{"Continue", 800, 600, "30 !click 150 174\n", 30},
+                 {"Load", 1024, 768, "30 !click 262 366\n45 !click 412 242\n55 !click 322 560\n", 55}};
+    constexpr int kFrames = 25;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        std::string config = folder.Read("default.cfg");
+        const size_t at = config.find("gr_init_resolution");
+        ASSERT_NE(std::string::npos, at);
+        config.replace(at, config.find('\n', at) - at,
+                       "gr_init_resolution \"" + std::to_string(c.width) + "\" \"" +
+                           std::to_string(c.height) + "\" \"32\" \"FALSE\"");
+        folder.Write("default.cfg", config);
+        ASSERT_EQ(0, Run(kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n" + c.clicks +
+                         std::to_string(c.loadClick) + " !screenshot load.png " + std::to_string(kFrames) +
+                         "\n100 !state\n"));
+        const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+        // The frames run on from the loading box into the flight.
+        const auto flight =
+            std::find(lines.begin(), lines.end(), "(INFO) GameWindowStack: window kind 22 opened");
+        ASSERT_NE(lines.end(), flight);
+        EXPECT_GE(std::count_if(lines.begin(), flight,
+                                [](const std::string& line) {
+                                    return line.rfind("(INFO) Automation: screenshot 'load-", 0) == 0;
+                                }),
+                  5);
+        const size_t width = size_t(c.width), height = size_t(c.height);
+        // The loading box's middle, in the middle of the screen, and the bar's blue in its lower half.
+        const size_t left = width / 2 - 100, top = height / 2 - 60;
+        size_t bar = 0;
+        for (int frame = 1; frame <= kFrames; ++frame) {
+            const std::string name = "load-" + std::to_string(frame) + ".png";
+            const std::vector<uint8_t> shot = Screenshot(name, width, height);
+            ASSERT_EQ(width * height * 4, shot.size()) << name;
+            EXPECT_LT(WhiteShare(shot), 0.05) << name;
+            bar = std::max(bar, CountPixels(
+                                    shot, left, top + 60, left + 200, top + 130,
+                                    [](const uint8_t* p) { return p[2] > 140 && p[2] > p[0] + 60; }, width));
+        }
+        EXPECT_GT(bar, 300u) << "no bar in the loading box";
+    }
 }
 
 // The demo system's fly-by in flight: black bars have closed in at the top and the bottom of the view, whose

@@ -741,13 +741,16 @@ TEST(ProgramRunTest, ScreenshotsNeedAPlainImageNameAndADeviceThatDraws) {
     ASSERT_EQ(
         0, RunScripted(folder,
                        "5 !screenshot ../outside.png\n6 !screenshot shot.txt\n7 !screenshot DATA/shot.png\n"
-                       "8 !screenshot .hidden.png\n9 !screenshot shot.png\n"));
+                       "8 !screenshot .hidden.png\n9 !screenshot shot.png\n10 !screenshot shot.png 0\n"
+                       "11 !screenshot shot.png 2x\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     for (const char* expected : {"(ERROR) Automation: refused screenshot name '../outside.png'",
                                  "(ERROR) Automation: refused screenshot name 'shot.txt'",
                                  "(ERROR) Automation: refused screenshot name 'DATA/shot.png'",
                                  "(ERROR) Automation: refused screenshot name '.hidden.png'",
-                                 "(ERROR) Automation: the device cannot read its frame back for 'shot.png'"})
+                                 "(ERROR) Automation: the device cannot read its frame back for 'shot.png'",
+                                 "(ERROR) Automation: bad screenshot line 'shot.png 0'",
+                                 "(ERROR) Automation: bad screenshot line 'shot.png 2x'"})
         EXPECT_TRUE(Has(lines, expected)) << expected;
     EXPECT_FALSE(folder.Exists("shot.png"));
     EXPECT_FALSE(folder.Exists("DATA/shot.png"));

@@ -240,8 +240,9 @@ quick() {
 // right click on the portal's mark, coming onto it from below (the mark's box ends at 305); the carrier
 // sails once its fighters are in, and as it comes up to the portal the question opens: Enter jumps. At the
 // frontier the carrier's panel and a quick right click on the wreck's mark from its left (its box starts at
-// 318): the lost patrol is found; Dock, the carrier's panel and a quick right click on the frontier portal's
-// mark from below (its box ends at 303): the question, and Enter takes the fleet back. Each right click makes
+// 318): the lost patrol is found; F1 (the camera follows the carrier since the jump, and the map would open
+// around it), Dock, the carrier's panel and a quick right click on the frontier portal's mark from below (its
+// box ends at 303): the question, and Enter takes the fleet back. Each right click makes
 // a move to the point clicked, which a big ship ends up to 150 short of. The profile shows no hints and
 // goes on when an enemy is seen; the game runs on a fixed step of 0.1 s, the automation logging the game's
 // state every five frames and the pilots every hundred.
@@ -260,7 +261,7 @@ TEST_F(XInputRunTest, QuickRightClicksOnTheMarksTakeTheCarrierThroughThePortalsA
         "quick 400 306 400 304\nawait 'interface state 20' $asked\nkey Return\n"
         "await 'the search for the lost patrol begins'\nsettle 60\n"
         "click 107 561\nquick 316 121 318 121\nawait 'the lost patrol is found'\n"
-        "click 82 581\nclick 107 561\nasked=$(grep -c 'interface state 20' LOGfile.txt)\n"
+        "key F1\nclick 82 581\nclick 107 561\nasked=$(grep -c 'interface state 20' LOGfile.txt)\n"
         "quick 403 304 403 302\nawait 'interface state 20' $asked\nkey Return\n"
         "await 'the fleet takes the portal home'\nsettle 30\nxdotool key F10\n";
     ASSERT_EQ(0, Run(std::string(kPlayerSteps) + steps, automation)) << folder.Read("input.log");

@@ -113,5 +113,24 @@ TEST_F(LoadingBarTest, BarTakesItsPlaceFromTheLayoutScaledToTheScreen) {
     EXPECT_EQ(0x800000FFu, defaults.GetColor());
 }
 
+// The layout's 800 x 600 stand in the middle of a larger screen, as the loading box does, and the bar with
+// them; a screen of 800 x 600 or less (or none yet) places it as the layout says.
+TEST_F(LoadingBarTest, OnALargerScreenTheBarStandsInTheMiddleWithTheLayout) {
+    WriteFile("DATA/GUI/Loading.scr", "[LoadingWindow3]\nBarRect=410 422 205 10\n");
+    struct Case {
+        uint32_t width, height;
+        float x, y;
+    };
+    for (const Case& screen : {Case{1280, 1024, 560.3125f, 541.6875f}, Case{1024, 768, 432.3125f, 413.6875f},
+                               Case{800, 600, 320.3125f, 329.6875f}, Case{0, 0, 320.3125f, 329.6875f}}) {
+        engine->deviceSettings.backBufferWidth = screen.width;
+        engine->deviceSettings.backBufferHeight = screen.height;
+        LoadingBar bar(3);
+        EXPECT_FLOAT_EQ(screen.x, bar.GetX()) << screen.width;
+        EXPECT_FLOAT_EQ(screen.y, bar.GetY()) << screen.width;
+        EXPECT_FLOAT_EQ(160.15625f, bar.GetFullWidth()) << screen.width;
+    }
+}
+
 }  // namespace
 }  // namespace guitest

@@ -117,16 +117,17 @@ int32_t SetInitResolution(Console&, ConsoleVariable& variable) {
     const int32_t height = values.GetAt(1)->GetInt();
     const bool fits = width >= kMinWindowWidth && width <= kMaxWindowSide && height >= kMinWindowHeight &&
                       height <= kMaxWindowSide;
-    // 0 asks for the screen's size; a size no window could have gets it too.
-    if (!fits && width != 0 && height != 0)
-        LogError(
-            "Console: %ix%i is not a window size (%ix%i to %ix%i) for 'gr_init_resolution'; the screen's "
-            "size is used\n",
-            width, height, kMinWindowWidth, kMinWindowHeight, kMaxWindowSide, kMaxWindowSide);
+    // 0 asks for the screen's size (800x600 before the device exists); a size no window could have gets it
+    // too.
     if (!fits) {
         values.GetAt(0)->SetInt(kernel ? kernel->GetPrimaryWidth() : 800);
         values.GetAt(1)->SetInt(kernel ? kernel->GetPrimaryHeight() : 600);
     }
+    if (!fits && width != 0 && height != 0)
+        LogError(
+            "Console: %ix%i is not a window size (%ix%i to %ix%i) for 'gr_init_resolution'; %ix%i is used\n",
+            width, height, kMinWindowWidth, kMinWindowHeight, kMaxWindowSide, kMaxWindowSide,
+            values.GetAt(0)->GetInt(), values.GetAt(1)->GetInt());
     const int32_t depth = values.GetAt(2)->GetInt();
     if (depth != 16 && depth != 32) {
         int32_t bits = kernel ? GetPixelFormatInfo(kernel->GetPrimaryFormat()).bitsPerPixel : 16;

@@ -474,6 +474,10 @@ public:
         SaveManager* saves = Root::GetSaveManager();
         return saves ? saves->DeleteSaveFile(name) : 0;
     }
+    int32_t DeleteListedGame(const String& fileName) override {
+        SaveManager* saves = Root::GetSaveManager();
+        return saves ? saves->DeleteListedSave(fileName) : 0;
+    }
     int32_t SaveGame(const String& name) override {
         SaveManager* saves = Root::GetSaveManager();
         return saves ? saves->SaveGame(name, 0) : 0;

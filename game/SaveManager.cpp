@@ -107,6 +107,11 @@ int LoadIntermissionBody(InputStream& stream, Game& game) {
     return storage->RestoreTeam();
 }
 
+// 1 when the file existed and was removed.
+int RemoveSaveFile(const String& path) {
+    return !path.IsEmpty() && VFS::Exists(path.Text()) && VFS::Delete(path.Text());
+}
+
 }  // namespace
 
 int SaveFileHeader::SaveToStream(OutputStream& stream) const {
@@ -252,7 +257,7 @@ int SaveManager::SaveGame(const String& name, int32_t numbered) {
             m_lastWriteError = CrewHooks::Get().Localize("#UI_SaveNameNoFile");
             return 0;
         }
-        const String path = MakeSavePath(base);
+        const String path = SavePathOf(base);
         CloseLoadGame();
 
         SaveFileHeader header;
@@ -361,14 +366,21 @@ const SaveFileHeader* SaveManager::GetHeader(int32_t index) const {
     return index >= 0 && index < GetHeaderCount() ? &m_headers[static_cast<size_t>(index)] : nullptr;
 }
 
+String SaveManager::SavePathOf(const String& name) {
+    return MakeSavePath(MakeSaveFileName(name));
+}
+
 int SaveManager::SaveFileExists(const String& name) const {
-    const String path = MakeSavePath(name);
+    const String path = SavePathOf(name);
     return !path.IsEmpty() && VFS::Exists(path.Text());
 }
 
 int SaveManager::DeleteSaveFile(const String& name) {
-    const String path = MakeSavePath(name);
-    return !path.IsEmpty() && VFS::Exists(path.Text()) && VFS::Delete(path.Text());
+    return RemoveSaveFile(SavePathOf(name));
+}
+
+int SaveManager::DeleteListedSave(const String& fileName) {
+    return RemoveSaveFile(MakeSavePath(fileName));
 }
 
 void SaveManager::PruneNumberedSaves() {
@@ -381,7 +393,7 @@ void SaveManager::PruneNumberedSaves() {
     });
     // The file found by listing is the one removed, whatever name its header holds.
     while (numbered.size() > static_cast<size_t>(kKeptQuickSaves)) {
-        DeleteSaveFile(numbered.back().fileName);
+        DeleteListedSave(numbered.back().fileName);
         numbered.pop_back();
     }
 }

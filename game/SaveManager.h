@@ -65,9 +65,13 @@ public:
     void CloseLoadGame();
     // Refills the header list from the profile's Save folder, newest first to the file system's precision.
     SaveManager& GetSaveFileHeaders();
+    // Whether the file that SaveGame writes for that name (an ordinary save's) exists.
     int SaveFileExists(const String& name) const;
-    // 1 when the file existed and was removed.
+    // Removes the file that SaveGame writes for that name; 1 when the file existed and was removed.
     int DeleteSaveFile(const String& name);
+    // Removes the listed file of that own name (SaveFileHeader::fileName), whatever characters it holds; 1
+    // when it existed and was removed.
+    int DeleteListedSave(const String& fileName);
     // The save name of the numbered save with the largest number; empty when there is none.
     String GetLatestNumberedSaveName();
 
@@ -89,6 +93,8 @@ public:
     static String SaveFileNameOf(const String& name);
     // A name to save under: the name without the characters a file name cannot hold.
     static String MakeSaveFileName(const String& name);
+    // The file an ordinary save of that name writes: MakeSavePath of MakeSaveFileName.
+    static String SavePathOf(const String& name);
 
 private:
     int32_t GetHighestSaveNumber();

@@ -140,6 +140,12 @@ int GUIComponent::Init(INIFile* layout, const char* section, int noChildren) {
     if (!scope.Enter(section)) return -30;
     for (const ChildEntry& entry : ChildEntries(layout, section, count)) {
         const String className = SectionClass(layout, entry.section.Text());
+        // A misspelt section loses its whole subtree: the modder gets a line for it.
+        if (className.IsEmpty() && !layout->FindSection(entry.section.Text()))
+            LogError(
+                "GUIComponent::Init(section='%s' ini_file_name='%s') - the child's section [%s] is missing; "
+                "the child is skipped\n",
+                section, layout->GetFileName().Text(), entry.section.Text());
         if (className.IsEmpty()) continue;
         if (!GUILayoutScope::CountComponent(layout, section)) return -30;
         GUIComponent* child = CreateComponent(this, entry.section.Text(), className.Text());

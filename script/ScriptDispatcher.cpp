@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <lua.hpp>
+#include <string>
 
 #include "core/Log.h"
 #include "core/Quaternion.h"
@@ -278,8 +279,10 @@ int32_t ExecuteScriptFile(const char* path) {
     }
     if (bytes.size == 0 || !L) return 0;
     const int base = lua_gettop(L);
+    // A file's chunk name: its errors name the whole path, where a bare text would be cut short.
+    const std::string chunkName = std::string("@") + path;
     const int status = Lua40::DoBuffer(L, reinterpret_cast<const char*>(bytes.data.get()),
-                                       static_cast<size_t>(bytes.size), path);
+                                       static_cast<size_t>(bytes.size), chunkName.c_str());
     lua_settop(L, base);
     return status == kLua40Ok ? 1 : 0;
 }

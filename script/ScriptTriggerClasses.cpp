@@ -210,10 +210,24 @@ int InsideVolume_SetObject(lua_State* L) {
     return 0;
 }
 
+// A radius no ship can be inside (negative, NaN or no number) is stored as ever; the line tells the
+// script's writer why the trigger waits.
+void CheckRadius(lua_State* L, int position, const char* call) {
+    const double radius = Lua40::ToNumber(L, position);
+    if (Lua40::IsNumber(L, position) && radius >= 0.0) return;
+    std::string given;
+    if (!Lua40::ToText(L, position, given))
+        given = luaL_typename(L, position);
+    else if (lua_type(L, position) == LUA_TSTRING)
+        given = "'" + given + "'";
+    LogError("[ScriptSystem] %s() - the radius %s is not a number of 0 or more\n", call, given.c_str());
+}
+
 int InsideVolume_SetVolume(lua_State* L) {
     auto* trigger =
         EngineOf<TriggerInsideVolume>(L, "ScriptDispatcher::SetVolume() : trigger by id = %i not found!");
     if (!trigger) return 0;
+    CheckRadius(L, 3, "TriggerInsideVolume:SetVolume");
     ReadVolume(L, trigger->volume);
     trigger->insideFlag = Count(L) == 4 ? Int(L, 4) : 1;
     return 0;

@@ -18,9 +18,11 @@ void GameUIHost::Install(GameUIHost* host) {
     g_host = host;
 }
 
-String SaveErrorText(GameUIHost* host) {
+String SaveErrorText(GameUIHost* host, const char* reasonKey) {
     String text = CrewHooks::Get().Localize("#UI_SaveError");
-    const String reason = host ? host->LastSaveWriteError() : String();
+    const String reason = reasonKey ? CrewHooks::Get().Localize(reasonKey)
+                          : host    ? host->LastSaveWriteError()
+                                    : String();
     if (!reason.IsEmpty()) text.AppendFormat(" (%s)", reason.Text());
     return text;
 }

@@ -93,9 +93,12 @@ public:
 
     // The current profile's saved games, newest first; none without a profile.
     virtual std::vector<SavedGameEntry> ListSavedGames() { return {}; }
+    // Whether the file that SaveGame writes for the name exists.
     virtual int32_t SavedGameExists(const String& name) { return 0; }
-    // 1 when the save existed and was removed.
+    // Removes the file that SaveGame writes for the name; 1 when it existed and was removed.
     virtual int32_t DeleteSavedGame(const String& name) { return 0; }
+    // Removes the listed save of that file name (SavedGameEntry::fileName) itself; 1 when it existed.
+    virtual int32_t DeleteListedGame(const String& fileName) { return DeleteSavedGame(fileName); }
     // Writes the running game under the name; 1 when it was written completely.
     virtual int32_t SaveGame(const String& name) { return 0; }
     // The same as a quick save, numbered in the cycle of the automatic saves.
@@ -133,6 +136,6 @@ public:
     virtual void StartNewGame(int32_t difficulty) = 0;
 };
 
-// What the player reads when a save fails: the localised "#UI_SaveError", then the system's reason in
-// parentheses when the host knows it.
-String SaveErrorText(GameUIHost* host);
+// What the player reads when a save fails: the localised "#UI_SaveError", then the reason in parentheses:
+// the text of reasonKey when one is given, else the system's reason when the host knows it.
+String SaveErrorText(GameUIHost* host, const char* reasonKey = nullptr);

@@ -110,7 +110,9 @@ void SavedGamesWindow::FillList() {
         SetCaption(panel, "pText01", save.saveName);
         panel->hint = save.saveName;
         panel->showHint = 1;
-        SetCaption(panel, "pText02", GUILocalize(String::Concat(String("#M_location_"), save.placeName)));
+        // A profile's entry has no place, so no place's text is looked up for it.
+        if (!save.placeName.IsEmpty())
+            SetCaption(panel, "pText02", GUILocalize(String::Concat(String("#M_location_"), save.placeName)));
         SetCaption(panel, "pText03", save.timeText);
         panel->clickCallback = &SavedGamesWindow::OnEntryClicked;
         panel->doubleClickCallback = &SavedGamesWindow::OnEntryDoubleClicked;
@@ -270,7 +272,7 @@ void WindowLoad::OnDeleteAnswer(void* window, int32_t result) {
     const int32_t previous = self->m_selected;
     const SavedGameEntry* save = self->GetEntry(previous);
     if (!save) return;
-    host->DeleteSavedGame(save->fileName);
+    host->DeleteListedGame(save->fileName);
     Paint(self->GetEntryPanel(previous), 0);
     self->m_selected = -1;
     self->FillList();
@@ -421,7 +423,12 @@ int32_t WindowSave::WriteSave(const String& name) {
 void WindowSave::Save() {
     const String name = EditedName();
     GameUIHost* host = SaveLoadHost();
-    if (name.IsEmpty() || !host) return;
+    if (!host) return;
+    if (name.IsEmpty()) {
+        // Nothing is written without a name; the player reads why.
+        AskOrTell("MBT_ERROR", SaveErrorText(host, "#UI_SaveNameEmpty").Text(), 1, nullptr, this);
+        return;
+    }
     if (host->SavedGameExists(name)) {
         AskOrTell("MBT_CONFIRMATION", "#UI_SDialogOverwrite", 2, &WindowSave::OnOverwriteAnswer, this);
         return;

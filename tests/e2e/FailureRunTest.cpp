@@ -84,6 +84,7 @@ TEST(FailureRunTest, ARequestToEndFromOutsideQuitsAsTheGameDoes) {
     }
 }
 
+// Before the window exists the refused size gives way to 800x600, and the line says so.
 TEST(FailureRunTest, AWindowSizeNoWindowCanHaveGivesTheScreensSize) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
@@ -92,7 +93,7 @@ TEST(FailureRunTest, AWindowSizeNoWindowCanHaveGivesTheScreensSize) {
     const std::vector<std::string> lines = LogLines(folder);
     EXPECT_EQ(1u, CountStarting(lines,
                                 "(ERROR) Console: -800x99999999 is not a window size (320x200 to "
-                                "16384x16384) for 'gr_init_resolution'; the screen's size is used"));
+                                "16384x16384) for 'gr_init_resolution'; 800x600 is used"));
     EXPECT_EQ(1u, CountStarting(lines, "(INFO) Automation: frame 10: echo done"));
     // What the game used is written back, never the size it refused.
     const std::string saved = folder.Read("default.cfg");

@@ -157,6 +157,56 @@ TEST(SavedGameRunTest, ASaveFolderThatIsAFileSaysWhyNothingIsSaved) {
     EXPECT_EQ("not a folder", folder.Read("Profiles/Player/Save"));
 }
 
+// The words the open message box shows, as the frame's report of its text logs them.
+std::string BoxWords(const std::vector<std::string>& lines, int frame) {
+    std::string words;
+    for (const e2e::DrawnBox& box : e2e::BoxesOfFrame(lines, frame, false))
+        if (!box.words.empty()) words += (words.empty() ? "" : " ") + box.words;
+    return words;
+}
+
+// A player continues the save "ab" and saves again, typing "a:b": the save would write ab.sav, so the window
+// asks before it does, and No keeps the file. Save with the name field empty says why nothing is saved.
+// Everything by clicks and keys: Continue, OK to the in-flight screen's hint, its menu button, the menu's
+// Save game, the boxes' buttons.
+TEST(SavedGameRunTest, ANameThatWritesAnExistingFileAsksFirst) {
+    testsupport::TempDir folder;
+    e2e::CopyDemoData(folder);
+    std::filesystem::create_directories(folder.File("Profiles/Player/Save"));
+    const std::string fixture = std::string(ORVANE_SOURCE_DIR) + "/tests/e2e/saves/demo_after_the_watch.sav";
+    std::filesystem::copy_file(fixture, folder.File("Profiles/Player/Save/ab.sav"));
+    const std::string saved = folder.Read("Profiles/Player/Save/ab.sav");
+    ASSERT_EQ(
+        0, e2e::RunAutomatedIn(folder, "1 !fixedstep 0.0333333\n1 !seed 7\n" + std::string(e2e::kSkipIntro) +
+                                           "30 !click 150 174\n"
+                                           "70 !pointcontrol pButtonOk\n71 !click here\n"
+                                           "85 !pointcontrol btInGameMenu\n86 !click here\n"
+                                           "100 !click 400 249\n"
+                                           "115 !keydown RETURN\n116 !keyup RETURN\n"
+                                           "120 !state\n121 !boxes lbText\n"
+                                           "123 !pointcontrol bt1\n124 !click here\n"
+                                           "130 !type a:b\n"
+                                           "145 !pointcontrol pButtonSave\n146 !click here\n"
+                                           "155 !state\n156 !boxes lbText\n"
+                                           "160 !pointcontrol bt2\n161 !click here\n"
+                                           "170 !state\n"));
+    const std::vector<std::string> lines = Log(folder);
+    // No path is refused on the way: the name's file is ab.sav.
+    ExpectNoErrors(lines);
+    const std::vector<std::string> states = LinesStarting(lines, "(INFO) Automation: state ");
+    ASSERT_EQ(3u, states.size());
+    for (const std::string& state : states) {
+        EXPECT_NE(std::string::npos, state.find(" window 14 ")) << state;
+    }
+    EXPECT_EQ("The game cannot be saved. (the save has no name: type one)", BoxWords(lines, 121));
+    EXPECT_EQ("A saved game of this name exists. Save over it?", BoxWords(lines, 156));
+    EXPECT_TRUE(saved == folder.Read("Profiles/Player/Save/ab.sav")) << "the file is as it was";
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.File("Profiles/Player/Save")))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ((std::vector<std::string>{"ab.sav"}), files);
+}
+
 // Without main.ini every setting takes its default, and the log says why.
 TEST(SavedGameRunTest, AMissingMainIniIsLogged) {
     testsupport::TempDir folder;

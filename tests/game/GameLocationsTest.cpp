@@ -110,11 +110,9 @@ TEST_F(GameLocationsTest, ALocationScriptThatNeverEndsIsStoppedAndTheLocationIsE
     testsupport::LogCapture log;
     String name("loop");
     locations.LoadLocation(name);
-    EXPECT_NE(
-        std::string::npos,
-        log.Text().find(
-            "[string \"DATA\\Scripts\\Locations\\loop\\location.script\"]:2: the script was stopped: it "
-            "ran past its budget of Lua steps"))
+    EXPECT_NE(std::string::npos,
+              log.Text().find("DATA\\Scripts\\Locations\\loop\\location.script:2: the script was stopped: it "
+                              "ran past its budget of Lua steps"))
         << log.Text();
     // The game goes on: the location's other scripts run as they would.
     EXPECT_EQ(1, scripts->ExecuteScriptString("return built == 1 and functions == 1 and activated == 1"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -308,7 +309,14 @@ TEST_F(GameConsoleTest, AWindowSizeNoWindowCanHaveGivesTheScreensSize) {
         ConsoleValueList& values = Values("gr_init_resolution");
         EXPECT_EQ(c.width, values.GetAt(0)->GetInt()) << c.size;
         EXPECT_EQ(c.height, values.GetAt(1)->GetInt()) << c.size;
-        EXPECT_EQ(c.refused ? 1u : 0u, log.Lines().size()) << c.size;
+        const std::vector<std::string> lines = testsupport::UnstampedLines(log.Text());
+        ASSERT_EQ(c.refused ? 1u : 0u, lines.size()) << c.size;
+        // The line names the size taken instead.
+        const std::string used = "; " + std::to_string(c.width) + "x" + std::to_string(c.height) + " is used";
+        if (c.refused) {
+            EXPECT_EQ(used, lines[0].substr(lines[0].size() - std::min(lines[0].size(), used.size())))
+                << lines[0];
+        }
     }
 }
 

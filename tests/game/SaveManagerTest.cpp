@@ -163,25 +163,23 @@ TEST_F(SaveManagerTest, NamesBecomePlainFileNames) {
         int32_t numbered;
         int result;
         const char* file;
-        const char* found;  // the name the file is found by, as it was given
     } cases[] = {
-        {"Base.2", 0, 1, "Base.sav", "Base.2"},  // the file name ends before the last '.'
-        {"slot.SAV", 0, 1, "slot.sav", "slot.SAV"},
-        {"a.b.c", 0, 1, "a.b.sav", "a.b.c"},
-        {"a/b\\c:d", 0, 1, "abcd.sav", "abcd"},  // separators and the other forbidden characters go
-        {"<>?|*\"", 0, 0, nullptr, nullptr},     // nothing left
-        {"<>?|*\"", 1, 1, "-1.sav", nullptr},    // a numbered save is its suffix alone
-        {"Before the fight...", 0, 1, "Before the fight...sav",
-         "Before the fight..."},  // dots are the player's
-        {"Wait...", 0, 1, "Wait...sav", "Wait..."},
-        {".plan.b", 0, 1, ".plan.sav", ".plan.b"},
-        {"a;b", 0, 1, "a;b.sav", "a;b"},
-        {"..\\..\\main.ini", 0, 1, "....main.sav", "....main.ini"},  // no separator is left to leave by
-        {"..", 0, 1, "..sav", ".."},  // no separator is left, so any stem is a plain file of the folder
-        {"...", 0, 1, "...sav", "..."},
-        {"../up", 0, 1, "..sav", "..up"},
-        {".plan", 0, 1, ".sav", ".plan"},  // nothing before the last '.'
-        {".sav", 0, 1, ".sav", ".sav"},
+        {"Base.2", 0, 1, "Base.sav"},  // the file name ends before the last '.'
+        {"slot.SAV", 0, 1, "slot.sav"},
+        {"a.b.c", 0, 1, "a.b.sav"},
+        {"a/b\\c:d", 0, 1, "abcd.sav"},  // separators and the other forbidden characters go
+        {"<>?|*\"", 0, 0, nullptr},      // nothing left
+        {"<>?|*\"", 1, 1, "-1.sav"},     // a numbered save is its suffix alone
+        {"Before the fight...", 0, 1, "Before the fight...sav"},  // dots are the player's
+        {"Wait...", 0, 1, "Wait...sav"},
+        {".plan.b", 0, 1, ".plan.sav"},
+        {"a;b", 0, 1, "a;b.sav"},
+        {"..\\..\\main.ini", 0, 1, "....main.sav"},  // no separator is left to leave by
+        {"..", 0, 1, "..sav"},  // no separator is left, so any stem is a plain file of the folder
+        {"...", 0, 1, "...sav"},
+        {"../up", 0, 1, "..sav"},
+        {".plan", 0, 1, ".sav"},  // nothing before the last '.'
+        {".sav", 0, 1, ".sav"},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.name);
@@ -189,20 +187,76 @@ TEST_F(SaveManagerTest, NamesBecomePlainFileNames) {
         if (item.file) {
             EXPECT_TRUE(Has(item.file));
         }
-        if (!item.found) continue;
-        // The name given and the file's own name find it; the file of a name is its text after the last
-        // separator, so the name with separators finds another file.
-        EXPECT_EQ(1, saves->SaveFileExists(String(item.found)));
+        if (!item.file || item.numbered) continue;
+        // The name given and the file's own name find the file the save wrote.
+        EXPECT_EQ(1, saves->SaveFileExists(String(item.name)));
         EXPECT_EQ(1, saves->SaveFileExists(String(item.file)));
-        EXPECT_EQ(1, saves->DeleteSaveFile(String(item.found)));
+        EXPECT_EQ(1, saves->DeleteSaveFile(String(item.name)));
         EXPECT_FALSE(Has(item.file));
     }
-    ASSERT_EQ(1, saves->SaveGame(String("deep"), 0));
-    EXPECT_EQ(1, saves->SaveFileExists(String("elsewhere\\deep.2")));
-    EXPECT_EQ(0, saves->SaveFileExists(String("deep\\elsewhere")));
-    EXPECT_EQ(0, saves->SaveFileExists(String("a:b")));
-    EXPECT_EQ(0, saves->DeleteSaveFile(String("deep\\")));
-    EXPECT_EQ(1, saves->DeleteSaveFile(String("other/deep.sav")));
+}
+
+// The save window asks whether the file that the save will write exists and deletes that file: a name is
+// asked about, found and deleted by the one rule that the save writes it by, and a name the save accepts logs
+// no error.
+TEST_F(SaveManagerTest, ANameIsAskedAboutAndDeletedByTheFileItsSaveWrites) {
+    for (const char* name : {"ab", "y", "deep"}) ASSERT_EQ(1, saves->SaveGame(String(name), 0));
+    const struct {
+        const char* name;
+        int exists;
+        const char* file;  // the file its save writes; null for none
+    } cases[] = {
+        {"a:b", 1, "ab.sav"},  // not a drive
+        {"x/y", 0, "xy.sav"},  // not y.sav after the separator
+        {"elsewhere\\deep.2", 0, "elsewheredeep.sav"},
+        {"deep\\", 1, "deep.sav"},
+        {"<deep>", 1, "deep.sav"},
+        {"other/deep.sav", 0, "otherdeep.sav"},
+        {"<>?|*\"", 0, nullptr},
+        {"", 0, nullptr},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        testsupport::LogCapture log;
+        EXPECT_EQ(item.exists, saves->SaveFileExists(String(item.name)));
+        if (!item.file) {
+            EXPECT_EQ(0, saves->DeleteSaveFile(String(item.name)));
+            continue;
+        }
+        const std::string before = item.exists ? File(item.file) : std::string();
+        ASSERT_EQ(1, saves->SaveGame(String(item.name), 0));
+        EXPECT_EQ(1, saves->SaveFileExists(String(item.name)));
+        EXPECT_EQ(1, saves->DeleteSaveFile(String(item.name)));
+        EXPECT_FALSE(Has(item.file));
+        for (const char* error : {"Path refused", "(ERROR) SaveManager"}) {
+            EXPECT_EQ(std::string::npos, log.Text().find(error)) << log.Text();
+        }
+        // What the name did not name stays.
+        for (const char* other : {"ab.sav", "y.sav", "deep.sav"})
+            if (std::string(other) != item.file) {
+                EXPECT_TRUE(Has(other)) << other;
+            }
+        if (item.exists) {
+            Put(item.file, before);
+        }
+    }
+}
+
+// A listed file is deleted by its own name, even one holding characters that a save's name loses (a file put
+// there by hand), and never the file the save of that name would write.
+TEST_F(SaveManagerTest, AListedFileIsDeletedByItsOwnName) {
+    ASSERT_EQ(1, saves->SaveGame(String("ab"), 0));
+    Put("a?b.sav", Header(Text("SAV"), 7, STATE_LOCATION, 0, "a?b"));
+    saves->GetSaveFileHeaders();
+    ASSERT_EQ(2, saves->GetHeaderCount());
+    std::vector<std::string> files;
+    for (int32_t i = 0; i < saves->GetHeaderCount(); ++i)
+        files.emplace_back(saves->GetHeader(i)->fileName.Text());
+    ASSERT_NE(files.end(), std::find(files.begin(), files.end(), "a?b.sav"));
+    EXPECT_EQ(1, saves->DeleteListedSave(String("a?b.sav")));
+    EXPECT_FALSE(Has("a?b.sav"));
+    EXPECT_TRUE(Has("ab.sav"));
+    EXPECT_EQ(0, saves->DeleteListedSave(String("a?b.sav")));
 }
 
 TEST_F(SaveManagerTest, AFailedSaveKeepsTheFileThatWasThere) {

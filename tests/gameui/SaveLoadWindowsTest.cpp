@@ -286,8 +286,12 @@ TEST_F(SaveLoadWindowsTest, TheSaveWindowSavesATypedNameAndClosesAtOnce) {
     EXPECT_EQ(2, game.pauseDepth) << "the hard pause";
     EXPECT_EQ(0, game.timeMode);
 
+    // An empty name saves nothing, and a box says why.
     Release(platform::KEY_RETURN);
-    EXPECT_TRUE(game.written.empty()) << "an empty name saves nothing";
+    EXPECT_TRUE(game.written.empty());
+    EXPECT_EQ("#UI_SaveError (#UI_SaveNameEmpty)", BoxText());
+    Answer(1);
+    EXPECT_EQ(WindowSave::kKind, TopKind());
 
     game.saveWorks = 0;
     edit->caption = "Fresh";
@@ -466,6 +470,7 @@ TEST_F(UserProfileWindowTest, TheCurrentProfileIsSelectedAndAnExistingNameIsChos
     auto* edit = Control<GUIEdit>(window, "pEdit");
     ASSERT_EQ(2, window->GetEntryCount());
     EXPECT_EQ("Ann", Caption(window->GetEntryPanel(0), "pText01"));
+    EXPECT_EQ("", Caption(window->GetEntryPanel(0), "pText02")) << "a profile names no place";
     EXPECT_EQ(1, window->IsListMode());
     EXPECT_STREQ("Bob", edit->caption.Text());
     EXPECT_EQ(1, Highlighted(window));

@@ -37,16 +37,25 @@ void Record(void*, GUIComponent* component, GUIEvent*) {
 TEST_F(GUIComponentTest, LayoutChildrenFollowTheirNumbersAndSkipGapsAndClasslessSections) {
     INIFile* layout =
         Layout("test.scr",
-               "[Main]\nClass=GUIWindow\nChild=4\nObject1=first\nObject2=noclass\nObject4=fourth\n"
+               "[Main]\nClass=GUIWindow\nChild=5\nObject1=first\nObject2=noclass\nObject4=fourth\n"
+               "Object5=pMenuNM\n"
                "[first]\nClass=GUIPanel\nChild=1\nObject1=inner\n"
                "[inner]\nClass=GUIVisual\n"
                "[NOCLASS]\nLeft=3\n"
-               "[Fourth]\nClass=GUIText\n");
+               "[Fourth]\nClass=GUIText\n"
+               "[pMenuMM]\nClass=GUIPanel\n");
     ASSERT_NE(nullptr, layout);
     ASSERT_EQ(0, parent->Init(layout, "main", 0));
-    // The third number is missing and "noclass" has no class: both are skipped; section names match in any
-    // case.
+    // The third number is missing, "noclass" has no class and "pMenuNM" no section: all three are skipped;
+    // section names match in any case.
     EXPECT_EQ((std::vector<std::string>{"first", "fourth"}), ChildNames(parent));
+    // Only the section that is not there is said, with the file and the section that names it.
+    const std::string said = log.Text();
+    EXPECT_NE(std::string::npos,
+              said.find("(ERROR) GUIComponent::Init(section='main' ini_file_name='test.scr') - "
+                        "the child's section [pMenuNM] is missing; the child is skipped\n"))
+        << said;
+    EXPECT_EQ(said.find("is missing"), said.rfind("is missing")) << said;
     EXPECT_STREQ("GUIPanel", parent->GetChild(0)->GetClassName().Text());
     EXPECT_STREQ("GUIText", parent->GetChild(1)->GetClassName().Text());
     EXPECT_NE(nullptr, parent->FindComponent("inner"));

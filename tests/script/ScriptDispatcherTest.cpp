@@ -2,6 +2,7 @@
 // groups, relations by name or by object, and the demo data's own team script.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <lua.hpp>
 #include <sstream>
@@ -103,6 +104,22 @@ TEST_F(ScriptDispatcherTest, FilesRunFromTheGamesData) {
     EXPECT_NE(std::string::npos, text.find("(INFO) ExecuteScriptFile - DATA\\Scripts\\ok.script"));
     EXPECT_NE(std::string::npos,
               text.find("(ERROR) [ScriptSystem] cannot load script file DATA\\Scripts\\missing.script"));
+}
+
+// A script's error names its whole file and line, however deep the file lies (a bare chunk name was cut
+// short).
+TEST_F(ScriptDispatcherTest, AScriptErrorNamesItsWholeFile) {
+    for (const char* path :
+         {"DATA\\Scripts\\Locations\\demo_system\\location.script", "DATA\\Scripts\\a.script"}) {
+        SCOPED_TRACE(path);
+        std::string file = path;
+        std::replace(file.begin(), file.end(), '\\', '/');
+        files.Write(file, "x = 1\nNoSuchFunction()\n");
+        EXPECT_EQ(0, ExecuteScriptFile(path));
+        EXPECT_NE(std::string::npos,
+                  log.Text().find("(ERROR) error: " + std::string(path) + ":2: attempt to call"))
+            << log.Text();
+    }
 }
 
 // The player's globals: credits, experience with its notice in the in-flight log, and the log line.

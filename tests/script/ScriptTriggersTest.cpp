@@ -1,5 +1,9 @@
 // Script triggers from Lua: records and their engine triggers, the road of a firing through the game's tick,
 // the trigger context, the records' stream form, and the kinds' setters and getters.
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "ScriptWorldFixture.h"
 #include "core/ApplicationState.h"
 #include "core/MemoryStream.h"
@@ -254,6 +258,45 @@ TEST_F(ScriptTriggersTest, FocusOnClosesTheMapAndStopsTheWheelsPendingMotion) {
         gui->ShowMap(0);
     }
     g_ApplicationActive = 0;
+}
+
+// A radius no ship can be inside is stored as the call gives it, and the log names the call and the value;
+// a radius of 0 or more, a numeric text among them, passes without a word.
+TEST_F(ScriptTriggersTest, ARadiusNoShipCanBeInsideIsLogged) {
+    Run("t = AttachEventToTrigger(CreateTrigger(), _EVENT_INSIDEVOLUME)");
+    auto* trigger = EngineOf<TriggerInsideVolume>("t");
+    ASSERT_NE(nullptr, trigger);
+    // The lines of one call.
+    const auto linesOf = [&](const char* radius) {
+        const size_t before = log.Lines().size();
+        Run(std::string("t:SetVolume(Vector3(1, 2, 3), ") + radius + ")");
+        std::string text;
+        for (size_t i = before; i < log.Lines().size(); ++i) text += log.Lines()[i];
+        return testsupport::UnstampedLines(text);
+    };
+    const std::string line = "(ERROR) [ScriptSystem] TriggerInsideVolume:SetVolume() - the radius ";
+    const struct {
+        const char* radius;
+        const char* said;  // null: no line
+        float stored;
+    } cases[] = {
+        {"-5", "-5", -5.0f},     {"'far'", "'far'", 0.0f}, {"{}", "table", 0.0f}, {"nil", "nil", 0.0f},
+        {"-0.5", "-0.5", -0.5f}, {"10", nullptr, 10.0f},   {"0", nullptr, 0.0f},  {"'12'", nullptr, 12.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.radius);
+        const std::vector<std::string> lines = linesOf(c.radius);
+        EXPECT_EQ(c.stored, trigger->volume.radius);
+        if (c.said)
+            EXPECT_EQ((std::vector<std::string>{line + c.said + " is not a number of 0 or more"}), lines);
+        else
+            EXPECT_EQ(std::vector<std::string>(), lines);
+    }
+    const std::vector<std::string> lines = linesOf("0/0");
+    EXPECT_TRUE(std::isnan(trigger->volume.radius));
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ(0u, lines[0].find(line)) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find("nan is not a number of 0 or more")) << lines[0];
 }
 
 TEST_F(ScriptTriggersTest, OutsideAContextGettersGiveNothing) {

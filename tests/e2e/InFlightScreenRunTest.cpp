@@ -322,4 +322,42 @@ TEST(InFlightScreenRunTest, BackspaceDeletesTheFocusWhenTheDebugSwitchIsOn) {
     EXPECT_FALSE(Reports(e2e::ReportOfFrame(lines, 141), "camera target kind")) << "the free camera has none";
 }
 
+// The ship tab of the pilot window (a right click on a pilot's portrait, past the window's hint): the
+// fighter's level stands on the ship name's line, clear of the lines of figures under it, and each fitted
+// gun's name and type stand beside the slot's frame, a few pixels off it.
+TEST(InFlightScreenRunTest, ThePilotWindowsShipTabKeepsItsLinesApartAndTheSlotTextsOffTheFrames) {
+    testsupport::TempDir folder;
+    const std::string script =
+        "1 !fixedstep 0.0333333\n" + std::string(e2e::kSkipIntro) +
+        "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+        "86 !pointcontrol pPilotImg 1\n91 !rightclick here\n94 !pointcontrol pButtonOk\n95 !click here\n"
+        "99 !pointcontrol btTabShip\n101 !click here\n106 !boxes PilotInfo2\n";
+    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    const std::vector<e2e::DrawnBox> boxes = e2e::BoxesOfFrame(lines, 106);
+    const e2e::DrawnBox* level = e2e::FindBox(boxes, "lbLevelDesc", true);
+    const e2e::DrawnBox* name = e2e::FindBox(boxes, "lbShipName", true);
+    ASSERT_NE(nullptr, level);
+    ASSERT_NE(nullptr, name);
+    EXPECT_EQ("Fighter level 1", level->words);
+    EXPECT_EQ(name->top, level->top) << "on the ship name's line";
+    for (const char* figures : {"lbShipName", "lbDescValues1", "lbDescValues2"}) {
+        const e2e::DrawnBox* line = e2e::FindBox(boxes, figures, true);
+        ASSERT_NE(nullptr, line) << figures;
+        EXPECT_FALSE(level->Overlaps(*line)) << line->words;
+    }
+    const auto slots = e2e::GroupsOf(boxes, "EquipmentItemDesc_");
+    ASSERT_EQ(2u, slots.size()) << "the fighter's two guns";
+    for (const auto& slot : slots) {
+        const e2e::DrawnBox* frame = e2e::FindBox(slot, "pInventoryItemRamka");
+        ASSERT_NE(nullptr, frame);
+        for (const char* text : {"lbInventoryItemName", "lbInventoryItemType"}) {
+            const e2e::DrawnBox* words = e2e::FindBox(slot, text, true);
+            ASSERT_NE(nullptr, words) << text;
+            EXPECT_GE(words->left, frame->Right() + 3) << words->words << " touches the frame";
+        }
+    }
+}
+
 }  // namespace

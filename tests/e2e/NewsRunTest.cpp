@@ -124,8 +124,9 @@ TEST(NewsRunTest, TheMailAndLogBookOpenedInFlightShowAHintThatFitsThem) {
 
 // After a demo mission that failed the station's pages go by their tabs: the aftermath's News opens the news
 // tab, whose Team opens the hero's level-up, whose News comes back, and Back goes on to the station (each new
-// page with its hint first). The mission's exit news arrived in the journal, and the station saved the game
-// for the mission ended.
+// page with its hint first). The news tab's hint, whose text the station's news and the mail share, asks for
+// no click on an entry of the list this page does not show. The mission's exit news arrived in the journal,
+// and the station saved the game for the mission ended.
 TEST(NewsRunTest, TheNewsTabAfterAMissionLeadsToTheOtherPages) {
     testsupport::TempDir folder;
     const std::string script =
@@ -133,8 +134,8 @@ TEST(NewsRunTest, TheNewsTabAfterAMissionLeadsToTheOtherPages) {
         "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
         "81 runscript \"SetMissionExitCode(MISSION_EXITCODE8) Exit()\"\n87 !state\n89 !click 400 277\n92 "
         "!state\n"
-        "94 !pointcontrol pWinButNews\n95 !click here\n99 !state\n101 !pointcontrol pButtonOk\n101 !click "
-        "here\n104 !state\n"
+        "94 !pointcontrol pWinButNews\n95 !click here\n99 !state\n100 !boxes pHintText\n"
+        "101 !pointcontrol pButtonOk\n101 !click here\n104 !state\n"
         "106 !pointcontrol pWinButTeam\n107 !click here\n111 !state\n"
         "113 !pointcontrol pWinButNews\n114 !click here\n118 !state\n"
         "120 !pointcontrol bWinPrev\n121 !click here\n125 !state\n127 !click 400 290\n130 !state\n"
@@ -155,6 +156,11 @@ TEST(NewsRunTest, TheNewsTabAfterAMissionLeadsToTheOtherPages) {
         EXPECT_EQ(0u, report[0].find("state 6 ")) << report[0];
         EXPECT_NE(std::string::npos, report[0].find(page.window)) << report[0];
     }
+    std::string hint;
+    for (const e2e::DrawnBox& line : e2e::BoxesOfFrame(lines, 100))
+        if (!line.words.empty()) hint += line.words + " ";
+    EXPECT_NE(std::string::npos, hint.find("tabs")) << hint;
+    EXPECT_EQ(std::string::npos, hint.find("Click an entry")) << hint;
     // The demo mission's end brought its news and took the station's opening away.
     const std::vector<std::string> journal = ReportOfFrame(lines, 132);
     EXPECT_TRUE(Reports(journal, "news news_watch_kept unread 1"));

@@ -305,6 +305,57 @@ TEST(ProgramRunTest, AnOptionSetInTheOptionsWindowIsKeptForTheNextStart) {
         << folder.Read(profile);
 }
 
+// The texture detail's arrows on the options' graphics page step the way they point: the arrow right of the
+// detail, which shows ">", gives more detail and does nothing at High; the one left of it, "<", gives less.
+// OK applies the detail the page shows.
+TEST(ProgramRunTest, TheTextureDetailsArrowsStepTheWayTheyPoint) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    // The detail shown after each click: the right arrow at High, the left one twice, the right one.
+    const struct {
+        const char* arrow;
+        const char* shown;
+    } steps[] = {{"btDetailInc", "High"},
+                 {"btDetailDec", "Medium"},
+                 {"btDetailDec", "Low"},
+                 {"btDetailInc", "Medium"}};
+    std::string script = "1 !fixedstep 0.0333333\n" + std::string(kSkipIntro) + "20 " + kClickOptions +
+                         "30 !pointcontrol bAddGraph\n31 !click here\n35 !boxes pSubMainPanelGraph\n";
+    int frame = 40;
+    for (const auto& step : steps) {
+        // The pointer rests on the arrow before the click.
+        script += std::to_string(frame - 5) + " !pointcontrol " + step.arrow + "\n" + std::to_string(frame) +
+                  " !click here\n" + std::to_string(frame + 5) + " !boxes pDetailInfo\n";
+        frame += 20;
+    }
+    ASSERT_EQ(0, RunScripted(folder, script + std::to_string(frame) + " " + kClickOptionsOk));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    const std::vector<e2e::DrawnBox> page = e2e::BoxesOfFrame(lines, 35, false);
+    const e2e::DrawnBox* detail = e2e::FindBox(page, "pDetailInfo");
+    ASSERT_NE(nullptr, detail);
+    for (const auto& [arrow, caption] : {std::pair{"btDetailInc", ">"}, std::pair{"btDetailDec", "<"}}) {
+        const e2e::DrawnBox* button = e2e::FindBox(page, arrow);
+        const e2e::DrawnBox* shown = e2e::FindBox(page, arrow, true);
+        ASSERT_NE(nullptr, button) << arrow;
+        ASSERT_NE(nullptr, shown) << arrow;
+        EXPECT_EQ(caption, shown->words) << arrow;
+        if (*caption == '>')
+            EXPECT_GE(button->left, detail->Right()) << arrow;
+        else
+            EXPECT_LE(button->Right(), detail->left) << arrow;
+    }
+    frame = 45;
+    for (const auto& step : steps) {
+        const std::vector<e2e::DrawnBox> boxes = e2e::BoxesOfFrame(lines, frame, false);
+        const e2e::DrawnBox* shown = e2e::FindBox(boxes, "pDetailInfo", true);
+        ASSERT_NE(nullptr, shown) << frame;
+        EXPECT_EQ(step.shown, shown->words) << frame;
+        frame += 20;
+    }
+    EXPECT_NE(std::string::npos, folder.Read("default.cfg").find("\r\ntexture_detail \"1\"\r\n"));
+}
+
 TEST(ProgramRunTest, WithoutTextTablesTheStartUpFailsAndTheProgramEnds) {
     testsupport::TempDir folder;
     ASSERT_EQ(0, RunScripted(folder, "1 echo never\n"));

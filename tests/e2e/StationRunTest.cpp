@@ -265,29 +265,49 @@ TEST(StationRunTest, OnTheTradePostARightClickOnAPilotsPortraitReachesItAndOpens
 // The frames of the goods' plates (an 80-pixel picture stretched over the plate's 84) reach up to 5 of their
 // pixels in, 5.25 on the screen: the price, its coin among them, stands clear of that border.
 constexpr int kPlateFrame = 6;
+// A hull's octagon cuts the plate's corners: its inner edge joins the points 19 pixels in from the corner
+// along both edges.
+constexpr int kOctagonCut = 20;
+// The trade window's backing cuts its top right corner 26 pixels in along its top.
+constexpr int kBackingBevel = 26;
 
-TEST(StationRunTest, OnTheTradePostEachPriceAndItsCoinStandInsideThePlateClearOfItsFrame) {
+// On the trade post, each price and its coin, and each count of a stack in the plate's top right corner,
+// stand inside the plate clear of its frame, the count also clear of a hull's cut corner. The trade window of
+// a module from the carrier's cargo shows the module's name at its top right, left of the backing's bevel.
+TEST(StationRunTest, OnTheTradePostPricesCountsAndTheTradeWindowsTitleStandClearOfTheirFrames) {
     testsupport::TempDir folder;
     PrepareFolder(folder);
     // The trade post's goods (a hull among them, in its octagon, and the heavy frame of the big gun) and the
-    // carrier's cargo, which the demo's script stocks, along the bottom.
-    const std::string script = std::string(kDock) +
-                               "86 runscript \"StockDemoCargo()\"\n"
-                               "90 !pointcontrol btTabShop\n91 !click here\n"
-                               "95 !boxes pShopListMainPanel\n96 !boxes pInventoryMainPanel\n";
+    // carrier's cargo, which the demo's script stocks, along the bottom; then Sell for a weapon booster.
+    const std::string script =
+        std::string(kDock) +
+        "86 runscript \"StockDemoCargo() "
+        "GetPlayerMotherShip():AddModuleToInventory('demo_weapon_booster', 1)\"\n"
+        "90 !pointcontrol btTabShop\n91 !click here\n"
+        "95 !boxes pShopListMainPanel\n96 !boxes pInventoryMainPanel\n"
+        "98 !pointcargo demo_weapon_booster\n99 !click here\n103 !pointcontrol btSell\n104 !click here\n"
+        "108 !boxes pTradeBacking\n";
     ASSERT_EQ(0, e2e::RunWithNewHeroIn(folder, script));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     e2e::ExpectACleanLog(lines);
+    size_t counted = 0;
     for (int frame : {95, 96}) {
         SCOPED_TRACE(frame);
         size_t priced = 0;
         for (const auto& plate : e2e::GroupsOf(e2e::BoxesOfFrame(lines, frame), "InventoryItemDesc_")) {
+            const e2e::DrawnBox& box = plate.front();
+            if (const e2e::DrawnBox* count = e2e::FindBox(plate, "pInventoryItemRamka", true)) {
+                ++counted;
+                const int right = box.Right() - count->Right(), below = count->top - box.top;
+                EXPECT_GE(right, kPlateFrame) << count->words << " stands on the frame";
+                EXPECT_GE(below, kPlateFrame) << count->words << " stands on the frame";
+                EXPECT_GE(right + below, kOctagonCut) << count->words << " stands on the frame's corner";
+            }
             const e2e::DrawnBox* price = e2e::FindBox(plate, "pInventoryItemCost", true);
             const e2e::DrawnBox* coin = e2e::FindBox(plate, "pCreditSign");
             if (!price) continue;
             ++priced;
             ASSERT_NE(nullptr, coin) << price->words;
-            const e2e::DrawnBox& box = plate.front();
             EXPECT_LE(price->Right(), box.Right() - kPlateFrame) << price->words << " runs into the frame";
             EXPECT_LE(price->Bottom(), box.Bottom() - kPlateFrame) << price->words;
             EXPECT_GE(coin->left, box.left + kPlateFrame) << price->words;
@@ -295,11 +315,20 @@ TEST(StationRunTest, OnTheTradePostEachPriceAndItsCoinStandInsideThePlateClearOf
         }
         EXPECT_GT(priced, 3u);
     }
+    EXPECT_GE(counted, 4u) << "the stacks of the goods and of the cargo";
+    const std::vector<e2e::DrawnBox> trade = e2e::BoxesOfFrame(lines, 108);
+    const e2e::DrawnBox* backing = e2e::FindBox(trade, "pTradeBacking");
+    const e2e::DrawnBox* title = e2e::FindBox(trade, "pTradeModuleWindow", true);
+    ASSERT_NE(nullptr, backing);
+    ASSERT_NE(nullptr, title);
+    EXPECT_EQ("Weapon booster", title->words);
+    EXPECT_TRUE(backing->Holds(*title));
+    EXPECT_LE(title->Right(), backing->Right() - kBackingBevel) << "the title runs into the bevel";
 }
 
 // The pilots' cards of the level-up, which a right click on a portrait opens: each name stands inside its
 // card, above the frame's bottom line (2 of its picture's 64 rows stretched over the card's 100, 3.1 on the
-// screen), clear of the points above it.
+// screen), clear of the points above it, which end inside the frame's right edge (2 pixels wide).
 TEST(StationRunTest, TheLevelUpsCardsWriteEachPilotsNameAboveTheCardsBottomLine) {
     testsupport::TempDir folder;
     PrepareFolder(folder);
@@ -320,6 +349,7 @@ TEST(StationRunTest, TheLevelUpsCardsWriteEachPilotsNameAboveTheCardsBottomLine)
         EXPECT_LE(name->Bottom(), box.Bottom() - 4) << name->words << " lies on the card's bottom line";
         if (const e2e::DrawnBox* points = e2e::FindBox(card, "pPilotAddSkills", true)) {
             EXPECT_FALSE(name->Overlaps(*points)) << name->words;
+            EXPECT_LE(points->Right(), box.Right() - 4) << points->words << " lies on the card's edge";
         }
     }
     std::sort(names.begin(), names.end());

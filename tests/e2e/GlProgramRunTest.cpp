@@ -35,13 +35,14 @@ protected:
         std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
     }
 
-    int Run(const std::string& script, const std::vector<std::string>& arguments = {}) {
+    int Run(const std::string& script, const std::vector<std::string>& arguments = {},
+            const testsupport::ProgramRunOptions& options = {}) {
         testsupport::ScopedEnv videoDriver("SDL_VIDEODRIVER", "x11");
         testsupport::ScopedEnv renderBackend("ORVANE_RENDER", nullptr);
         testsupport::ProgramLeakCheckOnGl leakCheck;
         folder.Write("automation.txt", script);
         testsupport::ScopedEnv automation("ORVANE_AUTOMATION", folder.File("automation.txt").c_str());
-        return testsupport::RunProgramIn(folder, ORVANE_PROGRAM, arguments);
+        return testsupport::RunProgramIn(folder, ORVANE_PROGRAM, arguments, options);
     }
 
     // The screenshot's pixels as RGBA rows of 800.
@@ -1294,6 +1295,32 @@ TEST_F(GlProgramRunTest, TheProfileWindowTheLoadingScreenAndTheCharacterSelectio
     const auto light = [](const uint8_t* p) { return p[0] + p[1] + p[2] > 300; };
     EXPECT_GT(CountPixels(selection, 70, 40, 200, 170, light), 1000u) << "no portrait";
     EXPECT_GT(CountPixels(selection, 280, 120, 635, 515, light), 1000u) << "no perk tree";
+}
+
+// The quick save made as the hero's wing answers the call after the watch, the follow camera on it, stopped
+// the picture on the software rasteriser within seconds of Continue. Continued, the game goes on making
+// frames to the end of the script, with the order line to the station drawn; a run that hangs in the
+// driver ends at the test's own time limit.
+TEST_F(GlProgramRunTest, TheSaveOfTheWingAnsweringTheCallGoesOnMakingFrames) {
+    e2e::PutSave(folder, "wing_answers_the_call");
+    testsupport::ProgramRunOptions options;
+    options.wallClockSeconds = 300;
+    ASSERT_EQ(0, Run(kFixedStep + "1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 174\n"
+                                  "60 !frametimes\n61 !screenshot wing.png\n300 !frametimes\n",
+                     {}, options));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    EXPECT_EQ(1u, e2e::LinesStarting(lines, "(INFO) LoadFromStream_GameObjects: result: Ok!").size());
+    const std::vector<std::string> report = e2e::ReportOfFrame(lines, 300, false);
+    ASSERT_EQ(1u, report.size());
+    unsigned frames = 0;
+    EXPECT_EQ(1, std::sscanf(report[0].c_str(), "frames %u", &frames)) << report[0];
+    EXPECT_GE(frames, 240u) << report[0];
+    const std::vector<uint8_t> wing = Screenshot("wing.png");
+    ASSERT_EQ(size_t(800) * 600 * 4, wing.size());
+    EXPECT_GT(CountPixels(wing, 0, 80, 800, 520,
+                          [](const uint8_t* p) { return p[1] > 180 && p[0] < 140 && p[2] < 140; }),
+              300u)
+        << "no order line";
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ double Seconds(const timeval& time) {
 }
 
 // The exit code of a finished child, or -1 (said on the standard error, naming the limit when one ended it).
-int ExitCodeOf(int status, const rusage& used) {
+int ExitCodeOf(int status, const rusage& used, unsigned wallClockSeconds) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     const double processor = Seconds(used.ru_utime) + Seconds(used.ru_stime);
     if (!WIFSIGNALED(status)) {
@@ -44,7 +44,7 @@ int ExitCodeOf(int status, const rusage& used) {
             stderr,
             "RunProgramIn: the program was ended by its wall-clock limit of %u s, having used %.1f s of "
             "processor time\n",
-            kWallClockSeconds, processor);
+            wallClockSeconds, processor);
     else
         std::fprintf(stderr,
                      "RunProgramIn: the program was ended by signal %d (%s) after %.1f s of processor time\n",
@@ -96,6 +96,7 @@ int RunProgramIn(const TempDir& folder, const std::string& program, const std::v
     envp.push_back(nullptr);
     int errorPipe[2] = {-1, -1};
     if (options.standardError && pipe(errorPipe) != 0) return -1;
+    const unsigned wall = options.wallClockSeconds > 0 ? options.wallClockSeconds : kWallClockSeconds;
     const pid_t child = fork();
     if (child == 0) {
         // A program that never ends is ended by one of its limits (both outlive the exec) and reads as a
@@ -103,7 +104,7 @@ int RunProgramIn(const TempDir& folder, const std::string& program, const std::v
         // (SIGALRM).
         const rlimit processor{kProcessorSeconds, kProcessorSeconds + 10};
         setrlimit(RLIMIT_CPU, &processor);
-        alarm(kWallClockSeconds);
+        alarm(wall);
         if (!options.outputName.empty()) {
             const int output =
                 open(folder.File(options.outputName).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -138,14 +139,14 @@ int RunProgramIn(const TempDir& folder, const std::string& program, const std::v
         bool sent = false;
         for (;;) {
             const pid_t done = wait4(child, &status, WNOHANG, &used);
-            if (done == child) return ExitCodeOf(status, used);
+            if (done == child) return ExitCodeOf(status, used, wall);
             if (done < 0) return -1;
             if (!sent && fs::exists(watched)) sent = kill(child, options.signalNumber) == 0;
             usleep(20000);
         }
     }
     if (wait4(child, &status, 0, &used) != child) return -1;
-    return ExitCodeOf(status, used);
+    return ExitCodeOf(status, used, wall);
 }
 
 }  // namespace testsupport

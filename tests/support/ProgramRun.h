@@ -25,6 +25,9 @@ struct ProgramRunOptions {
     // end from outside, as Ctrl+C or a desktop's log-out sends it).
     std::string signalOnFile;
     int signalNumber = SIGTERM;
+    // When above 0: the wall-clock seconds after which the program is ended, in place of the default limit,
+    // for a run that could hang waiting on the driver.
+    unsigned wallClockSeconds = 0;
 };
 
 // Returns the program's exit code, or -1 when it did not exit normally: it is ended by a limit of the

@@ -48,13 +48,13 @@ std::vector<int> TopWindows(const std::vector<std::string>& lines) {
     return windows;
 }
 
-// The reports of the rows' "!state" pairs, from the first after `skip` reports, against the table.
-void ExpectTable(const std::vector<std::string>& lines, const std::vector<EscapeRow>& rows, size_t skip = 0) {
+// The rows' "!state" reports against the table.
+void ExpectTable(const std::vector<std::string>& lines, const std::vector<EscapeRow>& rows) {
     const std::vector<int> windows = TopWindows(lines);
-    ASSERT_EQ(skip + 2 * rows.size(), windows.size());
+    ASSERT_EQ(2 * rows.size(), windows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(rows[i].opened, windows[skip + 2 * i]) << rows[i].what << ": the window opened";
-        EXPECT_EQ(rows[i].after, windows[skip + 2 * i + 1]) << rows[i].what << ": on top after Escape";
+        EXPECT_EQ(rows[i].opened, windows[2 * i]) << rows[i].what << ": the window opened";
+        EXPECT_EQ(rows[i].after, windows[2 * i + 1]) << rows[i].what << ": on top after " << rows[i].key;
     }
 }
 
@@ -129,9 +129,9 @@ TEST(EscapeRunTest, EscapeClosesTheMainMenusWindowsAndOpensNothingOverTheMenu) {
 
 // A new game, the hero created: in flight Escape opens the in-game menu and closes it again; the options,
 // the save and the load windows opened from the menu go back to that one menu; the help, the quest log, the
-// pilot's and a ship's information close (each one-time hint first, by Escape or Enter), the mail book
-// closes as its page gives. Then at the trade station: the trade window goes back to the station's screen,
-// and Escape on the station's pages still asks to leave the station.
+// pilot's and a ship's information and the global map close (each one-time hint first, by Escape or Enter),
+// the mail book closes as its page gives. Then at the trade station: the trade window and a recruit offer go
+// back to their page, and Escape on the station's pages still asks to leave the station.
 TEST(EscapeRunTest, EscapeBacksOutOfEachWindowInFlightAndAtTheStation) {
     testsupport::TempDir folder;
     e2e::CopyDemoData(folder);
@@ -153,8 +153,10 @@ TEST(EscapeRunTest, EscapeBacksOutOfEachWindowInFlightAndAtTheStation) {
                Step("!keyup LCONTROL")}),
          26, 38},
         {"a ship's information", Nothing(), 38, kFlight},
+        {"the global map", Press("G"), 35, kFlight},
         {"the mail book's hint", Press("N"), 26, 11},
         {"the mail book", Nothing(), 11, kFlight},
+        // A quick save first, so that the menu's Load is there.
         {"the save window", Then({Press("F5"), Wait(20), Press("ESCAPE"), ClickAt(400, 249)}), 14,
          kInGameMenu},
         {"the load window", ClickAt(400, 285), 15, kInGameMenu},
@@ -166,6 +168,10 @@ TEST(EscapeRunTest, EscapeBacksOutOfEachWindowInFlightAndAtTheStation) {
          26, 6},
         {"the trade window", Then({Click("btTabShop"), Click("btBuy")}), 12, 6},
         {"the work page's hint", Click("pWinButWork"), 26, 10, "RETURN"},
+        {"a recruit offer's hint", Click("pPanelElementRecruits_0"), 26, 37},
+        {"a recruit offer", Nothing(), 37, 10},
+        // Escape on a station's page asks to leave the station: the page stays under the question, whose
+        // first button leaves.
         {"the work page", Nothing(), 10, 10},
         {"the flight after the station", Click("bt1"), kFlight, kInGameMenu},
         {"the in-game menu after the station", Nothing(), kInGameMenu, kFlight},

@@ -143,7 +143,12 @@ const ButtonBinding kButtons[] = {
              gameInterface->ShowMap(!gameInterface->IsMapShown());
      },
      0},
-    {"btInGameMenu", [](void*, GUIComponent*) { OpenWindow(1); }, 0},
+    {"btInGameMenu",
+     [](void*, GUIComponent*) {
+         if (GameInterface* gameInterface = GameWindow2Interface())
+             gameInterface->GetWindowStack().OpenInGameMenu();
+     },
+     0},
     {"btPostMail",
      [](void*, GUIComponent*) {
          g_mailButtonClicked = 1;

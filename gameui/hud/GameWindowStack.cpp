@@ -107,6 +107,13 @@ void GameWindowStack::CloseAll() {
     }
 }
 
+GUIGameWindow* GameWindowStack::OpenInGameMenu() {
+    if (FindKind(GAMEWINDOW_INGAMEMENU) < 0) return Open(GAMEWINDOW_INGAMEMENU, 0);
+    // Closing down to it re-activates it once; reopening it would push its input state a second time.
+    while (TopKind() != GAMEWINDOW_INGAMEMENU) CloseTop(0);
+    return Top();
+}
+
 int32_t GameWindowStack::FindKind(int32_t kind) const {
     for (int32_t i = 0; i < GetCount(); ++i)
         if (m_windows[static_cast<size_t>(i)]->GetKind() == kind) return i;

@@ -64,6 +64,9 @@ public:
     void Close(GUIGameWindow* window);
     // Closes every window, top first; none is re-activated.
     void CloseAll();
+    // Opens the in-game menu, or returns to the one already open (the windows above it closed): the game
+    // never holds two.
+    GUIGameWindow* OpenInGameMenu();
     // The index from the bottom of the first window of the kind, -1 when none.
     int32_t FindKind(int32_t kind) const;
     GUIGameWindow* FindWindowOfKind(int32_t kind) const;

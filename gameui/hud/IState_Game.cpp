@@ -256,9 +256,12 @@ void IState_Game::Update(float dt, int32_t* scopes) {
         GameInterface* gameInterface = GetOwner();
         GameUIHost* host = GameUIHost::Get();
         if (IsUIAction("Quit") && gameInterface) gameInterface->OnGameQuit();
+        // The menu interrupts the flight alone: over any other window (a menu, a screen of its own, or no
+        // game at all) the key that asks for it is that window's to answer.
         if (IsUIAction("InGameMenu") && gameInterface &&
+            gameInterface->GetWindowStack().TopKind() == GAMEWINDOW_INFLIGHT &&
             !(host && host->GetCurrentStateId() == kEnterLocationState))
-            gameInterface->GetWindowStack().Open(GAMEWINDOW_INGAMEMENU, 0);
+            gameInterface->GetWindowStack().OpenInGameMenu();
         if (IsUIAction("GlobalMap") && gameInterface) gameInterface->GetWindowStack().Open(35, 0);
     }
     *scopes &= ~(kGameStateScopeGUI | kGameStateScopeGame);

@@ -137,7 +137,7 @@ void Aftermath::OnMorePirates(void* window, GUIComponent*) {
 
 void Aftermath::OnInGameMenu(void* window, GUIComponent*) {
     if (Aftermath* self = StillOpen<Aftermath>(window); self && self->GetStack())
-        self->GetStack()->Open(GAMEWINDOW_INGAMEMENU, 0);
+        self->GetStack()->OpenInGameMenu();
 }
 
 MorePiratesInfo::~MorePiratesInfo() = default;

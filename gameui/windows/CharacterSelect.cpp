@@ -197,7 +197,7 @@ void CharacterSelect::OnNext(void* window, GUIComponent*) {
 
 void CharacterSelect::OnInGameMenu(void* window, GUIComponent*) {
     if (CharacterSelect* self = StillOpen<CharacterSelect>(window); self && self->GetStack())
-        self->GetStack()->Open(GAMEWINDOW_INGAMEMENU, 0);
+        self->GetStack()->OpenInGameMenu();
 }
 
 void CharacterSelect::OnSpecialisation(void* window, GUIComponent* button) {

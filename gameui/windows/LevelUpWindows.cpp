@@ -322,8 +322,7 @@ void LevelUpWindow::OnTab(void* window, GUIComponent* button) {
 }
 
 void LevelUpWindow::OnInGameMenu(void* window, GUIComponent*) {
-    if (LevelUpWindow* self = StillOpen(window); self && self->GetStack())
-        self->GetStack()->Open(GAMEWINDOW_INGAMEMENU, 0);
+    if (LevelUpWindow* self = StillOpen(window); self && self->GetStack()) self->GetStack()->OpenInGameMenu();
 }
 
 int32_t CharacterLevelUp::s_slideFlag = 0;
@@ -536,5 +535,5 @@ void StationTeamWindow::OnMenu(void* window, GUIComponent*) {
     if (!self || !self->GetStack()) return;
     // Back from the menu, the page slides in again.
     StationWindow::s_slideFlag = 0;
-    self->GetStack()->Open(GAMEWINDOW_INGAMEMENU, 0);
+    self->GetStack()->OpenInGameMenu();
 }

@@ -32,7 +32,6 @@ namespace {
 
 constexpr int32_t kBaseWindowKind = 5;
 constexpr int32_t kStationWindowKind = 6;
-constexpr int32_t kInGameMenuKind = 1;
 constexpr int32_t kNewsLevelUpKind = 20;
 constexpr int32_t kNewsAftermathKind = 23;
 
@@ -483,7 +482,7 @@ void StationNewsWindow::OnMenu(void* window, GUIComponent*) {
     auto* self = WindowOf<StationNewsWindow>(window);
     if (!self) return;
     g_stationNewsFirstShow = 0;
-    if (GameWindowStack* stack = self->GetStack()) stack->Open(kInGameMenuKind, 0);
+    if (GameWindowStack* stack = self->GetStack()) stack->OpenInGameMenu();
 }
 
 void StationNewsWindow::OnReturn(void* window, GUIComponent*) {
@@ -540,5 +539,5 @@ void WindowNewsMission::OnMenu(void* window, GUIComponent*) {
     auto* self = WindowOf<WindowNewsMission>(window);
     if (!self) return;
     HidePageQuickly(*self);
-    if (GameWindowStack* stack = self->GetStack()) stack->Open(kInGameMenuKind, 0);
+    if (GameWindowStack* stack = self->GetStack()) stack->OpenInGameMenu();
 }

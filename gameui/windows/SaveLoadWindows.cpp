@@ -188,8 +188,7 @@ void SavedGamesWindow::OnBack(void* window, GUIComponent*) {
 }
 
 void SavedGamesWindow::OnGoMenu(void* window, GUIComponent*) {
-    if (GameWindowStack* stack = static_cast<SavedGamesWindow*>(window)->GetStack())
-        stack->Open(GAMEWINDOW_INGAMEMENU, 0);
+    if (GameWindowStack* stack = static_cast<SavedGamesWindow*>(window)->GetStack()) stack->OpenInGameMenu();
 }
 
 void SavedGamesWindow::OnEntryClicked(void* window, GUIComponent* panel) {

@@ -283,7 +283,8 @@ TEST(CampaignRoutePicturesRunTest, TheRouteToTheEndingLooksAsItsReferencePicture
     watch.Key("ESCAPE").Key("ESCAPE").Step({"!screenshot 08_after_watch.png", "!state"}, 5);
     watch.Step({"!click 400 213"}).Key("F5").At(watch.Frame() + 30).Key("F8");
     const long loaded = watch.Frame() + 60;
-    watch.At(loaded).Key("ESCAPE").Key("ESCAPE").Step({"!screenshot 08_after_load.png", "!state"});
+    // Nothing was chosen when the game was saved: one Escape opens the menu (a second would close it).
+    watch.At(loaded).Key("ESCAPE").Step({"!screenshot 08_after_load.png", "!state"});
     // The in-game menu's Options: its title in its pane's bar.
     watch.Step({"!click 400 322"}, 10).Step({"!screenshot 08_options.png", "!state"});
     const long options = watch.Frame() - 7;
@@ -294,7 +295,7 @@ TEST(CampaignRoutePicturesRunTest, TheRouteToTheEndingLooksAsItsReferencePicture
     EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, baseShown, false), "window 5 "));
     EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, toTheCall.called, false), "window 13 "));
     EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, options, false), "window 29 "));
-    EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, loaded + 8, false), "window 1 "));
+    EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, loaded + 4, false), "window 1 "));
     // The save continued from the menu and the one F8 loaded.
     EXPECT_EQ(2u, std::count(lines.begin(), lines.end(), "(INFO) LoadFromStream_GameObjects: result: Ok!"));
     ExpectLikeTheReferences(dialog, kDialog);

@@ -33,7 +33,7 @@ std::vector<std::string> ErrorLines(const std::vector<std::string>& lines) {
     return LinesStarting(lines, "(ERROR) ");
 }
 
-// A new game with its hero, then Escape twice for the in-game menu and its Save, the name typed key by key
+// A new game with its hero, then Escape for the in-game menu and its Save, the name typed key by key
 // and Save (the window's pane is centred on the 800 x 600 screen, its buttons along its bottom); the program
 // quits and starts again, and the main menu's Load, the first entry and Load bring the game back into its
 // location.
@@ -45,7 +45,6 @@ TEST(SavedGameRunTest, ANameWithDotsTypedInTheSaveWindowSavesAndLoadsBack) {
                                                               "30 !click 150 210\n45 !click 340 364\n"
                                                               "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
                                                               "90 !keydown ESCAPE\n91 !keyup ESCAPE\n"
-                                                              "93 !keydown ESCAPE\n94 !keyup ESCAPE\n"
                                                               "100 !click 400 249\n110 !type Wait...\n"
                                                               "140 !click 210 476\n")));
     std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));

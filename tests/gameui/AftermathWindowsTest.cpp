@@ -195,8 +195,9 @@ TEST_F(AftermathWindowsTest, NextLeadsToTheHerosLevelUpAndTheBountyWindowListsTh
 // The bounty window binds none of its controls: an OK button without an action in its layout does nothing.
 TEST_F(AftermathWindowsTest, TheBountyWindowBindsNoButtonOfItsOwn) {
     std::string layout = SourceText("data/DATA/GUI/MorePiratesInfo.scr");
-    const size_t action = layout.find("Action=A_RETURN\n");
-    if (action != std::string::npos) layout.erase(action, 16);
+    // The button's own line: the window's hot key names the action too.
+    const size_t action = layout.find("\nAction=A_RETURN\n");
+    if (action != std::string::npos) layout.erase(action + 1, 16);
     WriteFile("DATA/GUI/MorePiratesInfo.scr", layout);
     GUIGameWindow* bounty = Stack().Open(MorePiratesInfo::kKind, 0);
     ASSERT_NE(nullptr, bounty);

@@ -238,6 +238,8 @@ private:
 
 std::unique_ptr<GUIGameWindow> MakeLayoutWindow(int32_t kind) {
     switch (kind) {
+        case GAMEWINDOW_INGAMEMENU:
+            return std::make_unique<LayoutWindow>(kind, "Menu", 0);
         case 3:
             return std::make_unique<LayoutWindow>(kind, "First", 1);
         case 4:
@@ -258,7 +260,7 @@ protected:
     void SetUp() override {
         GUIFixture::SetUp();
         StartGUI();
-        for (const char* name : {"First", "Second", "Overlay", "Titles"})
+        for (const char* name : {"First", "Second", "Overlay", "Titles", "Menu"})
             WriteFile(std::string("DATA/GUI/") + name + ".scr",
                       std::string("[") + name + "]\nClass=GUIWindow\nWidth=100\nHeight=100\n");
         GameUIHost::Install(&game);
@@ -363,6 +365,34 @@ TEST_F(WindowStackTest, ReuseUncoversTheOpenWindowAndTwoOfAKindShareTheGUIWindow
     EXPECT_EQ(nullptr, Windows().Open(39, 0));
     EXPECT_EQ(nullptr, Windows().Open(0, 0));
     EXPECT_EQ((std::vector<int32_t>{3}), Kinds());
+}
+
+// The in-game menu asked for again, from a window opened over it or over itself, is the one menu uncovered:
+// no second menu, no second input state of it, its pause held once.
+TEST_F(WindowStackTest, TheInGameMenuAskedForAgainIsTheOneAlreadyOpen) {
+    auto windowStates = [this] {
+        int count = 0;
+        for (int32_t i = 0; i < gameInterface->GetStateStack().GetCount(); ++i)
+            count += gameInterface->GetStateStack().GetKindAt(i) == ISTATE_WINDOW;
+        return count;
+    };
+    Windows().Open(3, 0);
+    GUIGameWindow* menu = Windows().OpenInGameMenu();
+    ASSERT_NE(nullptr, menu);
+    EXPECT_EQ((std::vector<int32_t>{3, GAMEWINDOW_INGAMEMENU}), Kinds());
+    EXPECT_EQ(menu, Windows().OpenInGameMenu());
+    Windows().Open(4, 0);
+    Windows().Open(5, 0);
+    EXPECT_EQ(menu, Windows().OpenInGameMenu());
+    EXPECT_EQ((std::vector<int32_t>{3, GAMEWINDOW_INGAMEMENU}), Kinds());
+    EXPECT_EQ(1, menu->IsShown());
+    EXPECT_EQ(1, Visible("Menu"));
+    EXPECT_EQ(1, windowStates()) << "the first window's state gave way to the menu's, which stands once";
+    EXPECT_EQ(2, game.pauseDepth);
+    Windows().CloseTop(0);
+    EXPECT_EQ((std::vector<int32_t>{3}), Kinds());
+    EXPECT_EQ(1, windowStates());
+    EXPECT_EQ(1, game.pauseDepth);
 }
 
 // A window whose layout is missing (or lacks its section) logs it and stays on the stack without a GUI

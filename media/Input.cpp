@@ -351,16 +351,27 @@ int Input::UpdateKeyboard() {
                 break;
         }
     }
+    // A key that changed already in this frame keeps its later records, in their order, for the next frames;
+    // the other keys' records go on. The records kept move to the front of the array.
     bool changed[kKeyCount] = {};
-    int32_t applied = 0;
-    for (; applied < count; ++applied) {
-        const uint32_t code = records[applied].offset;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const InputRecord& record = records[i];
+        const uint32_t code = record.offset;
         if (code >= static_cast<uint32_t>(kKeyCount)) continue;
-        if (changed[code]) break;
+        if (changed[code]) {
+            records[kept++] = record;
+            continue;
+        }
         changed[code] = true;
-        m_keys[code] = (records[applied].data & platform::kKeyDownBit) ? KEY_PRESSED : KEY_RELEASED;
+        const bool down = (record.data & platform::kKeyDownBit) != 0;
+        m_keys[code] = down ? KEY_PRESSED : KEY_RELEASED;
+        if (down) {
+            m_typedLength[code] = static_cast<int8_t>(std::clamp(record.textLength, 0, 2));
+            std::copy_n(record.text, m_typedLength[code], m_typedText[code]);
+        }
     }
-    PutBack(DEV_KEYBOARD, records, applied, count);
+    PutBack(DEV_KEYBOARD, records, 0, kept);
     // Caps Lock reads as the system's lock, not as the key.
     m_keys[platform::KEY_CAPITAL] = m_system->IsCapsLockOn() ? KEY_HELD : KEY_UP;
     std::copy(std::begin(m_keys), std::end(m_keys), std::begin(m_prevKeys));
@@ -388,12 +399,17 @@ int Input::UpdateMouse(float dt) {
                 break;
             case KEY_RELEASED:
                 m_mouse.buttons[b] = KEY_UP;
-                if (m_mouse.releaseTimer[b] < m_doubleClickTime) m_mouse.doubleClick[b] = 1;
+                // A click that closed a window is no first half of a double click on what lay under it.
+                if (m_mouse.releaseTimer[b] < m_doubleClickTime &&
+                    m_mouse.releaseTaker[b] == m_lastReleaseTaker[b])
+                    m_mouse.doubleClick[b] = 1;
                 m_mouse.releaseTimer[b] = 0.0f;
+                m_lastReleaseTaker[b] = m_mouse.releaseTaker[b];
                 break;
             default:
                 break;
         }
+        m_mouse.releaseTaker[b] = nullptr;
     }
     m_mouse.wheel = 0.0f;
     m_mouse.dx = 0.0f;
@@ -612,9 +628,7 @@ int Input::ReadTextInput(String& text, int& backspace, int& del, int& left, int&
                 break;
             default: {
                 if (DIKToVirtualKey(code) == 0) break;
-                char typed[2];
-                const int32_t n = m_system->TypedCharacters(code, typed);
-                if (n > 0) String(typed, n).AppendTo(text);
+                if (m_typedLength[code] > 0) String(m_typedText[code], m_typedLength[code]).AppendTo(text);
                 break;
             }
         }
@@ -628,8 +642,11 @@ int32_t Input::DIKToVirtualKey(int32_t code) const {
 }
 
 bool Input::TypedText(int32_t code) const {
-    char typed[2];
-    return m_system && DIKToVirtualKey(code) != 0 && m_system->TypedCharacters(code, typed) > 0;
+    return DIKToVirtualKey(code) != 0 && m_typedLength[code] > 0;
+}
+
+bool Input::IsPointerOverWindow() const {
+    return !m_system || m_system->PointerOverWindow();
 }
 
 void Input::ToggleCapsLock() {

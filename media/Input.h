@@ -200,6 +200,8 @@ private:
     // What each key's press that is in force typed (a later press waiting for its frame keeps its own).
     char m_typedText[kKeyCount][2] = {};
     int8_t m_typedLength[kKeyCount] = {};
+    std::vector<int32_t> m_pressOrder;   // the keys pressed in the last update, in the order of their presses
+    std::vector<int32_t> m_typingOrder;  // those of the update before, whose first characters come now
     int32_t m_prevButtons[MouseState::kButtonCount];
     const void* m_lastReleaseTaker[MouseState::kButtonCount] = {};
     bool m_pointerRead = false;  // the system's pointer as the last frame saw it, on the desktop
@@ -208,8 +210,8 @@ private:
     std::unique_ptr<platform::InputSystem> m_system;
     std::unique_ptr<platform::InputDevice> m_devices[2];
     // A second change of one key or button within a frame waits for the next frame: a press and release
-    // between two updates read as a press and then a release, never as neither. A key's record waits alone;
-    // the mouse's wait with every record after them.
+    // between two updates read as a press and then a release, never as neither (see UpdateKeyboard and
+    // UpdateMouse for what waits with it).
     std::vector<platform::InputRecord> m_waiting[2];
     Clock m_clock;
     Sleep m_sleep;

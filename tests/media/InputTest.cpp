@@ -36,8 +36,8 @@ TEST_F(InputTest, KeyStatesLiveOneFrameEach) {
 
 // Typing "ab" and clicking twice at a low frame rate: every press and release of one update arrives. A key
 // or button that changes twice between two updates reads as pressed, and its release waits for the next
-// frame (a key's alone, a button's with everything that came after it); the first character types in the
-// frame after its press.
+// frame; a press that types goes in a frame of its own; the first character types in the frame after its
+// press.
 TEST_F(InputTest, PressAndReleaseInOneFrameReadAsAPressThenARelease) {
     feed->FeedKey(platform::KEY_A, true);
     feed->FeedText("a");
@@ -51,9 +51,9 @@ TEST_F(InputTest, PressAndReleaseInOneFrameReadAsAPressThenARelease) {
         int32_t a, b, left;
         const char* typed;
     } frames[] = {
-        {KEY_PRESSED, KEY_PRESSED, KEY_PRESSED, ""},
-        {KEY_RELEASED, KEY_RELEASED, KEY_RELEASED, "ab"},
-        {KEY_UP, KEY_UP, KEY_PRESSED, ""},
+        {KEY_PRESSED, KEY_UP, KEY_PRESSED, ""},
+        {KEY_RELEASED, KEY_PRESSED, KEY_RELEASED, "a"},
+        {KEY_UP, KEY_RELEASED, KEY_PRESSED, "b"},
         {KEY_UP, KEY_UP, KEY_RELEASED, ""},
         {KEY_UP, KEY_UP, KEY_UP, ""},
     };
@@ -68,8 +68,10 @@ TEST_F(InputTest, PressAndReleaseInOneFrameReadAsAPressThenARelease) {
 }
 
 // "0x0)" typed faster than one update: 0, x, 0 again and then Shift with 0. Each press types what it typed
-// when it went down, though the Shift press changed what the key types before the earlier ones were read, and
-// the keys between the repeated 0s go on in their own frames, only the 0s taking a frame per change.
+// when it went down, though the Shift press changed what the key types before the earlier ones were read. A
+// release that waits holds back only its own key, so the x goes down with the first 0's release; a press
+// that waits keeps the presses after it in their order; and Shift, which types nothing, goes in a frame
+// without a press that types.
 TEST_F(InputTest, ARunOfOneKeyTypesEachPressAsItWasTyped) {
     using platform::KEY_0;
     using platform::KEY_LSHIFT;
@@ -88,11 +90,11 @@ TEST_F(InputTest, ARunOfOneKeyTypesEachPressAsItWasTyped) {
         int32_t zero, x, shift;
         const char* typed;
     } frames[] = {
-        {KEY_PRESSED, KEY_PRESSED, KEY_PRESSED, ""},
-        {KEY_RELEASED, KEY_RELEASED, KEY_RELEASED, "0x"},
         {KEY_PRESSED, KEY_UP, KEY_UP, ""},
-        {KEY_RELEASED, KEY_UP, KEY_UP, "0"},
-        {KEY_PRESSED, KEY_UP, KEY_UP, ""},
+        {KEY_RELEASED, KEY_PRESSED, KEY_UP, "0"},
+        {KEY_PRESSED, KEY_RELEASED, KEY_UP, "x"},
+        {KEY_RELEASED, KEY_UP, KEY_PRESSED, "0"},
+        {KEY_PRESSED, KEY_UP, KEY_RELEASED, ""},
         {KEY_RELEASED, KEY_UP, KEY_UP, ")"},
         {KEY_UP, KEY_UP, KEY_UP, ""},
     };
@@ -110,6 +112,26 @@ TEST_F(InputTest, ARunOfOneKeyTypesEachPressAsItWasTyped) {
     EXPECT_EQ(typed, "0x0)");
     // What the edit boxes ask of the key in force: the ")" press typed text, so does the key.
     EXPECT_TRUE(input.TypedText(KEY_0));
+}
+
+// "ht" typed with the keys rolling over, then Enter, all in one update: the characters come in the order of
+// their presses, and Enter goes down in the frame the last of them is read, not before it.
+TEST_F(InputTest, CharactersComeInTheOrderOfTheirPressesAndEnterAfterThem) {
+    feed->FeedKey(platform::KEY_H, true);
+    feed->FeedText("h");
+    feed->FeedKey(platform::KEY_T, true);
+    feed->FeedText("t");
+    feed->FeedKey(platform::KEY_H, false);
+    feed->FeedKey(platform::KEY_T, false);
+    feed->FeedKey(platform::KEY_RETURN, true);
+    feed->FeedKey(platform::KEY_RETURN, false);
+    std::string typed;
+    for (int frame = 0; frame < 6 && input.GetKeyState(platform::KEY_RETURN) != KEY_PRESSED; ++frame) {
+        Frame();
+        typed += TypedText();
+    }
+    EXPECT_EQ(input.GetKeyState(platform::KEY_RETURN), KEY_PRESSED);
+    EXPECT_EQ(typed, "ht");
 }
 
 TEST_F(InputTest, ConsumedKeyComesBackHeldNextFrame) {
@@ -235,11 +257,17 @@ TEST_F(InputTest, EditingKeysSetFlagsAndOthersTypeNothing) {
     String text;
     int backspace = 0, del = 0, left = 0, right = 0;
     EXPECT_EQ(input.ReadTextInput(text, backspace, del, left, right), 1);
-    EXPECT_STREQ(text.Text(), "!");
+    EXPECT_STREQ(text.Text(), "");
     EXPECT_EQ(backspace, 1);
     EXPECT_EQ(left, 1);
     EXPECT_EQ(del, 0);
     EXPECT_EQ(right, 0);
+    // The press that types waited a frame behind the editing keys pressed before it, so that they act first.
+    Frame();
+    EXPECT_EQ(input.ReadTextInput(text, backspace, del, left, right), 1);
+    EXPECT_STREQ(text.Text(), "!");
+    EXPECT_EQ(backspace, 0);
+    EXPECT_EQ(left, 0);
 }
 
 TEST_F(InputTest, CyrillicLettersArriveInCodePage1251) {

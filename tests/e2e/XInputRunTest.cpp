@@ -287,6 +287,23 @@ std::string EveryFiveFrames(int last, std::initializer_list<const char*> command
     return lines;
 }
 
+// The frame the input script echoed after the text ("<text> <frame>", by "echo \"<text> $(frame)\""), rounded
+// down to the automation's reports every five frames; -1 when the script never got there.
+int MarkedFrame(const std::string& inputLog, const std::string& text) {
+    const size_t at = inputLog.find(text + " ");
+    int frame = -1;
+    if (at == std::string::npos || std::sscanf(inputLog.c_str() + at + text.size() + 1, "%d", &frame) != 1)
+        return -1;
+    return frame / 5 * 5;
+}
+
+// What the automation's report of a frame (without the hero's creation) says in its first line that begins
+// with the text; empty when there is none.
+std::string ReportedAt(const std::vector<std::string>& lines, int frame, const std::string& start) {
+    const std::vector<std::string> found = e2e::LinesStarting(e2e::ReportOfFrame(lines, frame, false), start);
+    return found.empty() ? std::string() : found[0];
+}
+
 // Right clicks that come with the pointer in one step, as a tablet, a touch screen or a remote desktop
 // delivers them, from the carrier's panel where the pointer rested after selecting the carrier, onto the
 // overlay map (tests/e2e/saves/demo_after_the_watch.sav): onto empty map space, which moves the carrier,
@@ -310,21 +327,15 @@ TEST_F(XInputRunTest, RightClicksArrivingWithThePointerOnTheMapOrderTheCarrier) 
                      "1 !fixedstep 0.1\n" + EveryFiveFrames(30000, {"!state", "!pilots"})))
         << folder.Read("input.log");
     const std::string inputLog = folder.Read("input.log");
-    int emptyAt = 0, movedBy = 0;
-    const size_t empty = inputLog.find("empty space at "), moved = inputLog.find("moved by ");
-    ASSERT_TRUE(empty != std::string::npos && moved != std::string::npos) << inputLog;
-    ASSERT_EQ(1, std::sscanf(inputLog.c_str() + empty, "empty space at %d", &emptyAt));
-    ASSERT_EQ(1, std::sscanf(inputLog.c_str() + moved, "moved by %d", &movedBy));
+    const int emptyAt = MarkedFrame(inputLog, "empty space at"), movedBy = MarkedFrame(inputLog, "moved by");
+    ASSERT_TRUE(emptyAt >= 0 && movedBy >= 0) << inputLog;
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     e2e::ExpectNoErrors(lines);
     // What the carrier's pilot does just before the click onto empty space and once it was answered.
-    auto carrierAt = [&](int frame) {
-        const std::vector<std::string> report = e2e::ReportOfFrame(lines, frame / 5 * 5, false);
-        const std::vector<std::string> carrier = e2e::LinesStarting(report, "AI of pilot 'BasePilot1' ");
-        return carrier.empty() ? std::string() : carrier[0];
-    };
+    const char* const carrier = "AI of pilot 'BasePilot1' ";
     EXPECT_EQ(std::string::npos, inputLog.find("no more")) << "the question never came\n" << inputLog;
-    const std::string before = carrierAt(emptyAt), after = carrierAt(movedBy);
+    const std::string before = ReportedAt(lines, emptyAt, carrier),
+                      after = ReportedAt(lines, movedBy, carrier);
     EXPECT_EQ(std::string::npos, before.find("Move\\")) << before;
     EXPECT_NE(std::string::npos, after.find("Move\\")) << after << "\n" << inputLog;
 }
@@ -372,20 +383,15 @@ TEST_F(XInputRunTest, TheMapStaysWhereItIsWhileThePointerIsOffTheWindow) {
                      "1 !fixedstep 0.0333333\n" + EveryFiveFrames(30000, {"!state", "!map"})))
         << folder.Read("input.log");
     const std::string inputLog = folder.Read("input.log");
-    int offAt = 0, backAt = 0;
-    const size_t off = inputLog.find("off at "), back = inputLog.find("back at ");
-    ASSERT_TRUE(off != std::string::npos && back != std::string::npos) << inputLog;
-    ASSERT_EQ(1, std::sscanf(inputLog.c_str() + off, "off at %d", &offAt));
-    ASSERT_EQ(1, std::sscanf(inputLog.c_str() + back, "back at %d", &backAt));
+    const int offAt = MarkedFrame(inputLog, "off at"), backAt = MarkedFrame(inputLog, "back at");
+    ASSERT_TRUE(offAt >= 0 && backAt >= 0) << inputLog;
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     e2e::ExpectNoErrors(lines);
     // Where the portal's mark stands on the screen in the report of a frame.
     auto portalAt = [&](int frame) {
-        const std::vector<std::string> marks = e2e::LinesStarting(
-            e2e::ReportOfFrame(lines, frame / 5 * 5, false), "map marker class 3 '#M_MapPortal'");
-        if (marks.empty()) return std::string();
-        const size_t on = marks[0].find("on screen");
-        return marks[0].substr(on, marks[0].find(", label") - on);
+        const std::string mark = ReportedAt(lines, frame, "map marker class 3 '#M_MapPortal'");
+        const size_t on = mark.find("on screen");
+        return on == std::string::npos ? std::string() : mark.substr(on, mark.find(", label") - on);
     };
     const std::string before = portalAt(offAt), after = portalAt(backAt);
     EXPECT_NE(std::string::npos, before.find("on screen 1")) << before;

@@ -115,6 +115,12 @@ bool IsKeyCode(int32_t code) {
     return code >= 0 && code < Input::kKeyCount;
 }
 
+bool IsModifierKey(int32_t code) {
+    using namespace platform;
+    return code == KEY_LSHIFT || code == KEY_RSHIFT || code == KEY_LCONTROL || code == KEY_RCONTROL ||
+           code == KEY_LMENU || code == KEY_RMENU;
+}
+
 bool IsButton(int32_t button) {
     return button >= 0 && button < MouseState::kButtonCount;
 }
@@ -354,21 +360,22 @@ int Input::UpdateKeyboard() {
     // A key that changed already in this frame keeps its later records for the next frames, in their order;
     // a waiting release holds back only its own key. A waiting press holds back every record after it. A
     // press that types goes in a frame of its own, as the edit boxes take a character a frame; and a press
-    // that does not type never goes with one that does: characters come a frame after their press, so Enter
-    // or Backspace pressed with them would act before them. The records kept move to the front of the array.
+    // that does not type (a modifier aside) never goes with one that does: characters come a frame after
+    // their press, so Enter or Backspace pressed with them would act before them. The records kept move to
+    // the front of the array.
     bool changed[kKeyCount] = {};
     bool pressWaits = false;
     int pressTypes = -1;  // whether the presses applied in this frame type: -1 none yet
     int32_t kept = 0;
-    m_typingOrder.swap(m_pressOrder);
-    m_pressOrder.clear();
     for (int32_t i = 0; i < count; ++i) {
         const InputRecord& record = records[i];
         const uint32_t code = record.offset;
         if (code >= static_cast<uint32_t>(kKeyCount)) continue;
         const bool down = (record.data & platform::kKeyDownBit) != 0;
+        const bool modifier = IsModifierKey(static_cast<int32_t>(code));
         const int types = record.textLength > 0 && VirtualKeyOf(static_cast<int32_t>(code)) != 0 ? 1 : 0;
-        if (changed[code] || pressWaits || (down && pressTypes >= 0 && (types != pressTypes || types))) {
+        if (changed[code] || pressWaits ||
+            (down && !modifier && pressTypes >= 0 && (types != pressTypes || types))) {
             records[kept++] = record;
             pressWaits = pressWaits || down;
             continue;
@@ -376,8 +383,7 @@ int Input::UpdateKeyboard() {
         changed[code] = true;
         m_keys[code] = down ? KEY_PRESSED : KEY_RELEASED;
         if (down) {
-            pressTypes = types;
-            m_pressOrder.push_back(static_cast<int32_t>(code));
+            if (!modifier) pressTypes = types;
             m_typedLength[code] = static_cast<int8_t>(std::clamp(record.textLength, 0, 2));
             std::copy_n(record.text, m_typedLength[code], m_typedText[code]);
         }
@@ -620,12 +626,7 @@ int Input::ReadTextInput(String& text, int& backspace, int& del, int& left, int&
     text = "";
     backspace = del = left = right = 0;
     const float now = m_clock();
-    // The first characters of the last update's presses in the order of the presses, then the repetitions.
-    std::vector<int32_t> order(m_typingOrder);
-    for (int32_t code = 0; code < kKeyCount; ++code)
-        if (std::find(m_typingOrder.begin(), m_typingOrder.end(), code) == m_typingOrder.end())
-            order.push_back(code);
-    for (int32_t code : order) {
+    for (int32_t code = 0; code < kKeyCount; ++code) {
         const float t = m_repeatTimers[code];
         if (t < 0.0f || t > now) continue;
         m_repeatTimers[code] = now + (t != 0.0f ? m_keyRepeatInterval : m_firstRepeatDelay);

@@ -200,8 +200,6 @@ private:
     // What each key's press that is in force typed (a later press waiting for its frame keeps its own).
     char m_typedText[kKeyCount][2] = {};
     int8_t m_typedLength[kKeyCount] = {};
-    std::vector<int32_t> m_pressOrder;   // the keys pressed in the last update, in the order of their presses
-    std::vector<int32_t> m_typingOrder;  // those of the update before, whose first characters come now
     int32_t m_prevButtons[MouseState::kButtonCount];
     const void* m_lastReleaseTaker[MouseState::kButtonCount] = {};
     bool m_pointerRead = false;  // the system's pointer as the last frame saw it, on the desktop

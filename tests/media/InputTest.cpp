@@ -70,8 +70,7 @@ TEST_F(InputTest, PressAndReleaseInOneFrameReadAsAPressThenARelease) {
 // "0x0)" typed faster than one update: 0, x, 0 again and then Shift with 0. Each press types what it typed
 // when it went down, though the Shift press changed what the key types before the earlier ones were read. A
 // release that waits holds back only its own key, so the x goes down with the first 0's release; a press
-// that waits keeps the presses after it in their order; and Shift, which types nothing, goes in a frame
-// without a press that types.
+// that waits keeps the presses after it in their order, and one that types goes in a frame of its own.
 TEST_F(InputTest, ARunOfOneKeyTypesEachPressAsItWasTyped) {
     using platform::KEY_0;
     using platform::KEY_LSHIFT;
@@ -92,8 +91,8 @@ TEST_F(InputTest, ARunOfOneKeyTypesEachPressAsItWasTyped) {
     } frames[] = {
         {KEY_PRESSED, KEY_UP, KEY_UP, ""},
         {KEY_RELEASED, KEY_PRESSED, KEY_UP, "0"},
-        {KEY_PRESSED, KEY_RELEASED, KEY_UP, "x"},
-        {KEY_RELEASED, KEY_UP, KEY_PRESSED, "0"},
+        {KEY_PRESSED, KEY_RELEASED, KEY_PRESSED, "x"},
+        {KEY_RELEASED, KEY_UP, KEY_HELD, "0"},
         {KEY_PRESSED, KEY_UP, KEY_RELEASED, ""},
         {KEY_RELEASED, KEY_UP, KEY_UP, ")"},
         {KEY_UP, KEY_UP, KEY_UP, ""},

@@ -24,8 +24,12 @@ bool CursorShown() {
     return cursor && cursor->IsVisible();
 }
 
-void ReleaseButtons(MouseState& mouse) {
-    for (int32_t& button : mouse.buttons) button = KEY_UP;
+// The interface keeps the frame's buttons from the 3D view; a release nothing took is the taker's.
+void ReleaseButtons(MouseState& mouse, const void* taker) {
+    for (int32_t b = 0; b < MouseState::kButtonCount; ++b) {
+        if (mouse.buttons[b] == KEY_RELEASED && !mouse.releaseTaker[b]) mouse.releaseTaker[b] = taker;
+        mouse.buttons[b] = KEY_UP;
+    }
 }
 
 }  // namespace
@@ -72,7 +76,7 @@ int GUIApplication::ProcessMouse() {
     if (m_console && m_console->IsOpen()) {
         GUIEvent event = GUIEvent::Mouse(&mouse, m_time);
         m_console->ProcessEvent(&event);
-        ReleaseButtons(mouse);
+        ReleaseButtons(mouse, m_console);
     }
     m_pointerOverGUI = 0;
     const bool cursorShown = CursorShown();
@@ -148,7 +152,7 @@ int GUIApplication::ProcessMouse() {
     }
 
     if (m_pointerOverGUI || (m_mouseReceiver && m_mouseReceiver->IsMouseInputEnabled()))
-        ReleaseButtons(mouse);
+        ReleaseButtons(mouse, m_mouseReceiver);
 
     if (m_focusWindow && m_focusWindow->hintLine) {
         GUIText* line = m_focusWindow->hintLine->IsKindOf(GUICLSID_TEXT)

@@ -215,7 +215,7 @@ int GUIVisual::HandleMouse(GUIEvent* event) {
         if (!m_transparent) mouse->doubleClick[MOUSE_LEFT] = 0;
         OnDoubleClick();
     } else if (mouse->buttons[MOUSE_LEFT] == KEY_RELEASED) {
-        if (!m_transparent) mouse->buttons[MOUSE_LEFT] = KEY_UP;
+        TakeRelease(*mouse, MOUSE_LEFT);
         if (immediateClickCallback) immediateClickCallback(m_userData, this);
         OnClick();
     }
@@ -223,11 +223,17 @@ int GUIVisual::HandleMouse(GUIEvent* event) {
         if (!m_transparent) mouse->doubleClick[MOUSE_RIGHT] = 0;
         OnRightDoubleClick();
     } else if (mouse->buttons[MOUSE_RIGHT] == KEY_RELEASED) {
-        if (!m_transparent) mouse->buttons[MOUSE_RIGHT] = KEY_UP;
+        TakeRelease(*mouse, MOUSE_RIGHT);
         OnRightClick();
     }
     TrackCapture(*mouse);
     return m_hover && !m_transparent ? 2 : 0;
+}
+
+void GUIVisual::TakeRelease(MouseState& mouse, int32_t button) {
+    if (m_transparent) return;
+    mouse.buttons[button] = KEY_UP;
+    mouse.releaseTaker[button] = this;
 }
 
 void GUIVisual::TrackCapture(const MouseState& mouse) {

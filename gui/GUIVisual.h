@@ -184,6 +184,9 @@ protected:
     // The hover and capture steps shared by visuals and windows once the pointer is over the component or
     // the component holds the mouse.
     void TrackCapture(const MouseState& mouse);
+    // A release this visual answers: consumed (unless transparent) and marked as taken here, for the double
+    // click of the next frame.
+    void TakeRelease(MouseState& mouse, int32_t button);
 
     int32_t m_arrived = 0;
     int32_t m_movement = kMoveNone;

@@ -115,6 +115,12 @@ bool IsKeyCode(int32_t code) {
     return code >= 0 && code < Input::kKeyCount;
 }
 
+bool IsModifierKey(int32_t code) {
+    using namespace platform;
+    return code == KEY_LSHIFT || code == KEY_RSHIFT || code == KEY_LCONTROL || code == KEY_RCONTROL ||
+           code == KEY_LMENU || code == KEY_RMENU;
+}
+
 bool IsButton(int32_t button) {
     return button >= 0 && button < MouseState::kButtonCount;
 }
@@ -351,16 +357,38 @@ int Input::UpdateKeyboard() {
                 break;
         }
     }
+    // A key that changed already in this frame keeps its later records for the next frames, in their order;
+    // a waiting release holds back only its own key. A waiting press holds back every record after it. A
+    // press that types goes in a frame of its own, as the edit boxes take a character a frame; and a press
+    // that does not type (a modifier aside) never goes with one that does: characters come a frame after
+    // their press, so Enter or Backspace pressed with them would act before them. The records kept move to
+    // the front of the array.
     bool changed[kKeyCount] = {};
-    int32_t applied = 0;
-    for (; applied < count; ++applied) {
-        const uint32_t code = records[applied].offset;
+    bool pressWaits = false;
+    int pressTypes = -1;  // whether the presses applied in this frame type: -1 none yet
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const InputRecord& record = records[i];
+        const uint32_t code = record.offset;
         if (code >= static_cast<uint32_t>(kKeyCount)) continue;
-        if (changed[code]) break;
+        const bool down = (record.data & platform::kKeyDownBit) != 0;
+        const bool modifier = IsModifierKey(static_cast<int32_t>(code));
+        const int types = record.textLength > 0 && VirtualKeyOf(static_cast<int32_t>(code)) != 0 ? 1 : 0;
+        if (changed[code] || pressWaits ||
+            (down && !modifier && pressTypes >= 0 && (types != pressTypes || types))) {
+            records[kept++] = record;
+            pressWaits = pressWaits || down;
+            continue;
+        }
         changed[code] = true;
-        m_keys[code] = (records[applied].data & platform::kKeyDownBit) ? KEY_PRESSED : KEY_RELEASED;
+        m_keys[code] = down ? KEY_PRESSED : KEY_RELEASED;
+        if (down) {
+            if (!modifier) pressTypes = types;
+            m_typedLength[code] = static_cast<int8_t>(std::clamp(record.textLength, 0, 2));
+            std::copy_n(record.text, m_typedLength[code], m_typedText[code]);
+        }
     }
-    PutBack(DEV_KEYBOARD, records, applied, count);
+    PutBack(DEV_KEYBOARD, records, 0, kept);
     // Caps Lock reads as the system's lock, not as the key.
     m_keys[platform::KEY_CAPITAL] = m_system->IsCapsLockOn() ? KEY_HELD : KEY_UP;
     std::copy(std::begin(m_keys), std::end(m_keys), std::begin(m_prevKeys));
@@ -388,12 +416,17 @@ int Input::UpdateMouse(float dt) {
                 break;
             case KEY_RELEASED:
                 m_mouse.buttons[b] = KEY_UP;
-                if (m_mouse.releaseTimer[b] < m_doubleClickTime) m_mouse.doubleClick[b] = 1;
+                // A click that closed a window is no first half of a double click on what lay under it.
+                if (m_mouse.releaseTimer[b] < m_doubleClickTime &&
+                    m_mouse.releaseTaker[b] == m_lastReleaseTaker[b])
+                    m_mouse.doubleClick[b] = 1;
                 m_mouse.releaseTimer[b] = 0.0f;
+                m_lastReleaseTaker[b] = m_mouse.releaseTaker[b];
                 break;
             default:
                 break;
         }
+        m_mouse.releaseTaker[b] = nullptr;
     }
     m_mouse.wheel = 0.0f;
     m_mouse.dx = 0.0f;
@@ -612,9 +645,7 @@ int Input::ReadTextInput(String& text, int& backspace, int& del, int& left, int&
                 break;
             default: {
                 if (DIKToVirtualKey(code) == 0) break;
-                char typed[2];
-                const int32_t n = m_system->TypedCharacters(code, typed);
-                if (n > 0) String(typed, n).AppendTo(text);
+                if (m_typedLength[code] > 0) String(m_typedText[code], m_typedLength[code]).AppendTo(text);
                 break;
             }
         }
@@ -628,8 +659,11 @@ int32_t Input::DIKToVirtualKey(int32_t code) const {
 }
 
 bool Input::TypedText(int32_t code) const {
-    char typed[2];
-    return m_system && DIKToVirtualKey(code) != 0 && m_system->TypedCharacters(code, typed) > 0;
+    return DIKToVirtualKey(code) != 0 && m_typedLength[code] > 0;
+}
+
+bool Input::IsPointerOverWindow() const {
+    return !m_system || m_system->PointerOverWindow();
 }
 
 void Input::ToggleCapsLock() {

@@ -70,6 +70,9 @@ struct MouseState {
     int32_t buttons[kButtonCount] = {};      // KeyState values
     int32_t doubleClick[kButtonCount] = {};  // 1 in the frame a double click of that button is reported
     float releaseTimer[kButtonCount] = {};   // seconds since the last release of each button was processed
+    // Who took each button's release in this frame (the interface's control that consumed it; null: none of
+    // them, the 3D view). A double click counts only where both releases went to the same receiver.
+    const void* releaseTaker[kButtonCount] = {};
 };
 
 class Input {
@@ -138,11 +141,14 @@ public:
     // The virtual key of a key that types text (VirtualKey in Input.cpp's table); 0 for any other key, for
     // -1, and while there is no keyboard.
     int32_t DIKToVirtualKey(int32_t code) const;
-    // Whether the key typed characters at its last press (a letter, a digit, Space; not Enter or Escape).
+    // Whether the key typed characters at its press in force (a letter, a digit, Space; not Enter or Escape).
     bool TypedText(int32_t code) const;
     // Presses and releases Caps Lock for the system.
     void ToggleCapsLock();
     float ScaleMouseDelta(float d) const { return d * m_mouseSensitivity; }
+    // Whether the system's pointer is over the game's window (the published position of a pointer off it
+    // stays at the window's edge); true without an input system.
+    bool IsPointerOverWindow() const;
 
     // Settings the console variables of the GUI and the game interface write (they clamp their values).
     void SetRepeatTimes(float firstDelay, float interval);
@@ -191,14 +197,19 @@ private:
     float m_repeatTimers[kKeyCount];  // -1 while not held, 0 in the first frame held, else next repetition
     MouseState m_mouse;
     int32_t m_prevKeys[kKeyCount];
+    // What each key's press that is in force typed (a later press waiting for its frame keeps its own).
+    char m_typedText[kKeyCount][2] = {};
+    int8_t m_typedLength[kKeyCount] = {};
     int32_t m_prevButtons[MouseState::kButtonCount];
+    const void* m_lastReleaseTaker[MouseState::kButtonCount] = {};
     bool m_pointerRead = false;  // the system's pointer as the last frame saw it, on the desktop
     int32_t m_pointerX = 0, m_pointerY = 0;
 
     std::unique_ptr<platform::InputSystem> m_system;
     std::unique_ptr<platform::InputDevice> m_devices[2];
-    // A second change of one key or button within a frame waits, with every record after it, for the next
-    // frame: a press and release between two updates read as a press and then a release, never as neither.
+    // A second change of one key or button within a frame waits for the next frame: a press and release
+    // between two updates read as a press and then a release, never as neither (see UpdateKeyboard and
+    // UpdateMouse for what waits with it).
     std::vector<platform::InputRecord> m_waiting[2];
     Clock m_clock;
     Sleep m_sleep;

@@ -315,7 +315,9 @@ void CameraSwitch::ScrollAtEdges() {
     const float y = input->GetMouseState().y;
     const float w = static_cast<float>(kernel->GetBackBufferWidth());
     const float h = static_cast<float>(kernel->GetBackBufferHeight());
-    const bool atEdge = x <= 0.0f || x >= w - 1.0f || y <= 0.0f || y >= h - 1.0f;
+    // A pointer that left the window is published at its edge; only one over the window asks to scroll.
+    const bool atEdge =
+        input->IsPointerOverWindow() && (x <= 0.0f || x >= w - 1.0f || y <= 0.0f || y >= h - 1.0f);
     if (!atEdge) {
         cursor->SetScrollCursor(-1);
         m_edgeActive = 0;

@@ -250,6 +250,11 @@ int32_t IsMouseDragging() {
     return mouse.dx * mouse.dx + mouse.dy * mouse.dy > 4.0f;
 }
 
+int32_t IsMouseDraggingWith(int32_t button) {
+    const Input* input = Root::GetInput();
+    return input && input->GetMouseButtonState(button) == KEY_HELD && IsMouseDragging();
+}
+
 namespace {
 
 // Seconds an incoming message stays when no life is given.

@@ -200,3 +200,6 @@ int32_t ReadConsoleFlag(const char* name, int32_t unset);
 
 // 1 when this frame's mouse movement (the input's mouse state) is longer than 2.
 int32_t IsMouseDragging();
+// The same while the button is held since an earlier frame: the movement read in the frame a button went down
+// came before it, so a hand that arrives and clicks at once clicks where it lands and drags nothing.
+int32_t IsMouseDraggingWith(int32_t button);

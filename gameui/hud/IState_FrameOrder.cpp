@@ -205,7 +205,7 @@ void FrameOrderState::UpdateWaiting(int32_t* scopes) {
             states.PopIfKind(GetKind());
             return;
         }
-        if (IsMouseDragging() && Input::IsStateDown(input->GetMouseButtonState(MOUSE_RIGHT))) {
+        if (IsMouseDraggingWith(MOUSE_RIGHT)) {
             // The camera turns under the right drag; the wait goes on when it ends.
             states.Push(ISTATE_CAMERADRAG);
             input->ClearMouseButton(MOUSE_RIGHT);

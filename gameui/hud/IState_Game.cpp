@@ -81,11 +81,6 @@ bool ButtonHeld(const Input& input, int32_t button) {
     return Input::IsStateDown(input.GetMouseButtonState(button));
 }
 
-bool Moved(const Input& input) {
-    const MouseState& mouse = input.GetMouseState();
-    return std::sqrt(mouse.dx * mouse.dx + mouse.dy * mouse.dy) > 2.0f;
-}
-
 // The editors' states come from the game; without it they are not pushed.
 bool PushGesture(GameInterface& gameInterface, int32_t kind) {
     return IsInterfaceStateBuilt(kind) && gameInterface.GetStateStack().Push(kind);
@@ -352,7 +347,7 @@ bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
         g_FlightBarQuery = 0;
         if (PushGesture(*gameInterface, ISTATE_QUERY)) input->ClearMouseButton(MOUSE_LEFT);
     }
-    if (ButtonHeld(*input, MOUSE_RIGHT) && Moved(*input) && (!shift || ctrl) &&
+    if (IsMouseDraggingWith(MOUSE_RIGHT) && (!shift || ctrl) &&
         PushGesture(*gameInterface, ISTATE_CAMERADRAG))
         input->ClearMouseButton(MOUSE_RIGHT);
     if (ButtonHeld(*input, MOUSE_LEFT) && PushGesture(*gameInterface, ISTATE_SELECT))
@@ -371,7 +366,7 @@ bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
         if (!selection.IsEmpty() && PushGesture(*gameInterface, ISTATE_RIGHTCLICKORDER))
             input->ClearMouseButton(MOUSE_RIGHT);
     }
-    if (shift && !ctrl && ButtonHeld(*input, MOUSE_RIGHT) && Moved(*input) && !selection.IsEmpty() &&
+    if (shift && !ctrl && IsMouseDraggingWith(MOUSE_RIGHT) && !selection.IsEmpty() &&
         PushGesture(*gameInterface, ISTATE_MOVEWITHHEIGHT))
         input->ClearMouseButton(MOUSE_RIGHT);
     CheatKeys(*input);
@@ -409,7 +404,7 @@ bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
         *arrow.impulse = arrow.value;
         input->ClearKey(arrow.key);
     }
-    if (ButtonHeld(*input, MOUSE_MIDDLE) && Moved(*input) && camera.GetMode() == CameraSwitch::kFree &&
+    if (IsMouseDraggingWith(MOUSE_MIDDLE) && camera.GetMode() == CameraSwitch::kFree &&
         PushGesture(*gameInterface, ISTATE_CAMERADRAGMIDDLE))
         input->ClearMouseButton(MOUSE_MIDDLE);
     if (IsUIAction("ShowHelp")) windows.Open(GAMEWINDOW_HELP, 0);

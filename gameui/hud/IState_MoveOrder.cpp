@@ -220,7 +220,7 @@ void MoveOrderState::ColourForCtrl() {
 
 void MoveOrderState::PassCameraDrag() {
     Input* input = Root::GetInput();
-    if (!input || !IsMouseDragging() || !Input::IsStateDown(input->GetMouseButtonState(MOUSE_RIGHT))) return;
+    if (!input || !IsMouseDraggingWith(MOUSE_RIGHT)) return;
     GetOwner()->GetStateStack().Push(ISTATE_CAMERADRAG);
     input->ClearMouseButton(MOUSE_RIGHT);
 }

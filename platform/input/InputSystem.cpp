@@ -134,6 +134,15 @@ void InputDevice::Receive(const InputRecord& record) {
     m_records.push_back(record);
 }
 
+void InputDevice::AttachText(uint32_t sequence, const char* text, int32_t length) {
+    for (auto record = m_records.rbegin(); record != m_records.rend(); ++record) {
+        if (record->sequence != sequence) continue;
+        record->textLength = length;
+        std::copy_n(text, length, record->text);
+        return;
+    }
+}
+
 void InputDevice::OnFocusLost() {
     if (m_state != State::Acquired || !(m_cooperative & COOPERATIVE_FOREGROUND)) return;
     m_records.clear();
@@ -186,12 +195,14 @@ void InputSystem::FeedKey(int32_t keyCode, bool down, bool repeat, uint32_t time
         m_textKey = 0;
         return;
     }
+    const uint32_t sequence = ++m_sequence;
     if (down) {
         m_typedCount[keyCode] = 0;
         m_textKey = keyCode;
+        m_textSequence = sequence;
     }
     Deliver(InputDeviceKind::Keyboard, static_cast<uint32_t>(keyCode), down ? kKeyDownBit : 0, timestamp,
-            ++m_sequence);
+            sequence);
 }
 
 void InputSystem::FeedText(std::string_view utf8) {
@@ -206,6 +217,9 @@ void InputSystem::FeedText(std::string_view utf8) {
         if (n == 2) break;
     }
     m_typedCount[key] = static_cast<uint8_t>(n);
+    for (InputDevice* device : m_devices) {
+        if (device->m_kind == InputDeviceKind::Keyboard) device->AttachText(m_textSequence, m_typed[key], n);
+    }
 }
 
 void InputSystem::FeedMouseMotion(int32_t dx, int32_t dy, uint32_t timestamp) {

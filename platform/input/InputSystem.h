@@ -55,6 +55,8 @@ private:
 
     InputDevice(InputSystem& system, InputDeviceKind kind);
     void Receive(const InputRecord& record);
+    // The typed text of the buffered press with that sequence number; nothing when it was read already.
+    void AttachText(uint32_t sequence, const char* text, int32_t length);
     void OnFocusLost();
 
     InputSystem* m_system;
@@ -82,6 +84,7 @@ public:
     void GetKeyboardState(uint8_t state[kKeyCodeCount]) const;
     // The code page 1251 characters (at most two) that the key typed when it was last pressed, in the layout
     // and with the Shift state of that moment. Returns how many (0: it typed nothing the code page can show).
+    // Each press's record carries its own (InputRecord::text).
     int32_t TypedCharacters(int32_t keyCode, char out[2]) const;
     bool IsCapsLockOn() const { return m_capsLock; }
     // Switches the Caps Lock state, as pressing the key would.
@@ -90,6 +93,9 @@ public:
     bool IsMouseCaptured() const { return m_mouseCaptured; }
     // Where the system's pointer is on the desktop, in pixels; false when the back end cannot tell.
     virtual bool PointerOnScreen(int32_t& x, int32_t& y) const { return false; }
+    // Whether the system's pointer is over the window: false while it is off it or over another window that
+    // covers it; true where the back end cannot tell.
+    virtual bool PointerOverWindow() const { return true; }
 
 protected:
     explicit InputSystem(bool focused);
@@ -131,7 +137,8 @@ private:
     uint8_t m_keysDown[kKeyCodeCount] = {};
     char m_typed[kKeyCodeCount][2] = {};
     uint8_t m_typedCount[kKeyCodeCount] = {};
-    int32_t m_textKey = 0;  // the key pressed last, while its text may still come
+    int32_t m_textKey = 0;        // the key pressed last, while its text may still come
+    uint32_t m_textSequence = 0;  // and the sequence number of that press
 };
 
 // The input of a window: SDL2 for a created SDL window, otherwise the null back end.

@@ -18,6 +18,10 @@ struct InputRecord {
     // later motion of the same frame does not change. pointerKnown 0: the back end could not tell.
     int32_t pointerKnown = 0;
     int32_t pointerX = 0, pointerY = 0;
+    // Key presses: the code page 1251 characters the press typed, in the layout and Shift state of its moment
+    // (a later press of the same key cannot change them).
+    int32_t textLength = 0;
+    char text[2] = {};
 };
 
 // Where a mouse record's value belongs.

@@ -31,7 +31,12 @@ public:
         return m_pointerKnown;
     }
 
+    // Whether the pointer is over the window from now on.
+    void FeedPointerOverWindow(bool over) { m_pointerOver = over; }
+    bool PointerOverWindow() const override { return m_pointerOver; }
+
 private:
+    bool m_pointerOver = true;
     bool m_pointerKnown = false;
     int32_t m_pointerX = 0, m_pointerY = 0;
 };

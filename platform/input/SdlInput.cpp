@@ -21,6 +21,7 @@ public:
     ~SdlInputSystem() override;
 
     bool PointerOnScreen(int32_t& x, int32_t& y) const override;
+    bool PointerOverWindow() const override;
 
 protected:
     void ApplyMouseCapture(bool captured) override;
@@ -142,6 +143,12 @@ bool SdlInputSystem::PointerOnScreen(int32_t& x, int32_t& y) const {
     x = gx;
     y = gy;
     return true;
+}
+
+// SDL's mouse focus: the window the pointer is over. A captured full-screen mouse never leaves.
+bool SdlInputSystem::PointerOverWindow() const {
+    auto* native = static_cast<SDL_Window*>(m_window.NativeHandle());
+    return m_relative || (native && SDL_GetMouseFocus() == native);
 }
 
 // In a window the game's pointer is where the system's pointer is, which relative motion would lose for an

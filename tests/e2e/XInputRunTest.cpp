@@ -280,4 +280,123 @@ TEST_F(XInputRunTest, QuickRightClicksOnTheMarksTakeTheCarrierThroughThePortalsA
     for (const std::string& line : carrier) EXPECT_EQ(std::string::npos, line.find("ComeToPortal")) << line;
 }
 
+// The automation's lines that log, every five frames from the first to the last, what the lines name.
+std::string EveryFiveFrames(int last, std::initializer_list<const char*> commands) {
+    std::string lines;
+    for (int frame = 5; frame <= last; frame += 5)
+        for (const char* command : commands) lines += std::to_string(frame) + " " + command + "\n";
+    return lines;
+}
+
+// The frame the input script echoed after the text ("<text> <frame>", by "echo \"<text> $(frame)\""), rounded
+// down to the automation's reports every five frames; -1 when the script never got there.
+int MarkedFrame(const std::string& inputLog, const std::string& text) {
+    const size_t at = inputLog.find(text + " ");
+    int frame = -1;
+    if (at == std::string::npos || std::sscanf(inputLog.c_str() + at + text.size() + 1, "%d", &frame) != 1)
+        return -1;
+    return frame / 5 * 5;
+}
+
+// What the automation's report of a frame (without the hero's creation) says in its first line that begins
+// with the text; empty when there is none.
+std::string ReportedAt(const std::vector<std::string>& lines, int frame, const std::string& start) {
+    const std::vector<std::string> found = e2e::LinesStarting(e2e::ReportOfFrame(lines, frame, false), start);
+    return found.empty() ? std::string() : found[0];
+}
+
+// Right clicks that come with the pointer in one step, as a tablet, a touch screen or a remote desktop
+// delivers them, from the carrier's panel where the pointer rested after selecting the carrier, onto the
+// overlay map (tests/e2e/saves/demo_after_the_watch.sav): onto empty map space, which moves the carrier,
+// then onto the portal's mark, which sends it there, and as it comes up to the portal the question opens.
+TEST_F(XInputRunTest, RightClicksArrivingWithThePointerOnTheMapOrderTheCarrier) {
+    e2e::PutSave(folder, "demo_after_the_watch");
+    e2e::KeepTheGameGoing(folder);
+    e2e::TurnHintsOff(folder);
+    const std::string steps =
+        "click 150 174\nawait 'window kind 22 opened'\nsettle 30\n"
+        "click 107 561\nclick 82 581\nkey Tab\n"
+        "xdotool mousemove --window \"$window\" 107 561; settle\n"
+        "echo \"empty space at $(frame)\"\n"
+        "xdotool mousemove --window \"$window\" 600 420 click 3; settle 30\n"
+        "echo \"moved by $(frame)\"\n"
+        "xdotool mousemove --window \"$window\" 107 561; settle\n"
+        "asked=$(grep -c 'interface state 20' LOGfile.txt)\n"
+        "xdotool mousemove --window \"$window\" 400 290 click 3\n"
+        "await 'interface state 20' $asked\nkey Escape\nsettle 5\nxdotool key F10\n";
+    ASSERT_EQ(0, Run(std::string(kPlayerSteps) + steps,
+                     "1 !fixedstep 0.1\n" + EveryFiveFrames(30000, {"!state", "!pilots"})))
+        << folder.Read("input.log");
+    const std::string inputLog = folder.Read("input.log");
+    const int emptyAt = MarkedFrame(inputLog, "empty space at"), movedBy = MarkedFrame(inputLog, "moved by");
+    ASSERT_TRUE(emptyAt >= 0 && movedBy >= 0) << inputLog;
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(lines);
+    // What the carrier's pilot does just before the click onto empty space and once it was answered.
+    const char* const carrier = "AI of pilot 'BasePilot1' ";
+    EXPECT_EQ(std::string::npos, inputLog.find("no more")) << "the question never came\n" << inputLog;
+    const std::string before = ReportedAt(lines, emptyAt, carrier),
+                      after = ReportedAt(lines, movedBy, carrier);
+    EXPECT_EQ(std::string::npos, before.find("Move\\")) << before;
+    EXPECT_NE(std::string::npos, after.find("Move\\")) << after << "\n" << inputLog;
+}
+
+// A double click on the quest log's OK over the portal, which the 3D view picks there
+// (tests/e2e/saves/demo_after_the_watch.sav): the first click closes the window, and the second is no double
+// click on the portal below, whose focus would make the camera follow it.
+TEST_F(XInputRunTest, ADoubleClickOnAButtonThatClosesItsWindowLeavesTheCameraBelowAlone) {
+    e2e::PutSave(folder, "demo_after_the_watch");
+    e2e::KeepTheGameGoing(folder);
+    e2e::TurnHintsOff(folder);
+    const std::string steps =
+        "click 150 174\nawait 'window kind 22 opened'\nsettle 30\n"
+        "xdotool mousemove --window \"$window\" 400 498; settle 30\n"
+        "key q\nawait 'window kind 4 opened'\nsettle 30\n"
+        "xdotool click --repeat 2 --delay 60 1\nsettle 60\nxdotool key F10\n";
+    ASSERT_EQ(0, Run(std::string(kPlayerSteps) + steps,
+                     "1 !fixedstep 0.0333333\n" + EveryFiveFrames(30000, {"!state", "!selection"})))
+        << folder.Read("input.log");
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(lines);
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "(INFO) GameWindowStack: window kind 4 closed"));
+    // The portal is what the pointer rests over, and the camera follows nothing before and after.
+    std::string views;
+    for (const std::string& line : e2e::LinesStarting(lines, "(INFO) Automation: "))
+        if (line.find(" selected, camera mode ") != std::string::npos ||
+            line.find("camera targets") != std::string::npos)
+            views += line + "\n";
+    EXPECT_NE(std::string::npos, views.find("hovered 'demo_portal'")) << views;
+    EXPECT_EQ(std::string::npos, views.find("camera targets 1")) << views;
+}
+
+// The overlay map open (tests/e2e/saves/demo_after_the_watch.sav), the pointer goes off the window to the
+// screen's corner and stays there three seconds: the game's pointer stands at the window's edge, but the map
+// does not scroll, so the portal's mark stands where it stood on the screen.
+TEST_F(XInputRunTest, TheMapStaysWhereItIsWhileThePointerIsOffTheWindow) {
+    e2e::PutSave(folder, "demo_after_the_watch");
+    e2e::KeepTheGameGoing(folder);
+    e2e::TurnHintsOff(folder);
+    const std::string steps =
+        "click 150 174\nawait 'window kind 22 opened'\nsettle 30\nkey Tab\nsettle 10\n"
+        "echo \"off at $(frame)\"\nxdotool mousemove 0 0\nsettle 90\necho \"back at $(frame)\"\n"
+        "xdotool key F10\n";
+    ASSERT_EQ(0, Run(std::string(kPlayerSteps) + steps,
+                     "1 !fixedstep 0.0333333\n" + EveryFiveFrames(30000, {"!state", "!map"})))
+        << folder.Read("input.log");
+    const std::string inputLog = folder.Read("input.log");
+    const int offAt = MarkedFrame(inputLog, "off at"), backAt = MarkedFrame(inputLog, "back at");
+    ASSERT_TRUE(offAt >= 0 && backAt >= 0) << inputLog;
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(lines);
+    // Where the portal's mark stands on the screen in the report of a frame.
+    auto portalAt = [&](int frame) {
+        const std::string mark = ReportedAt(lines, frame, "map marker class 3 '#M_MapPortal'");
+        const size_t on = mark.find("on screen");
+        return on == std::string::npos ? std::string() : mark.substr(on, mark.find(", label") - on);
+    };
+    const std::string before = portalAt(offAt), after = portalAt(backAt);
+    EXPECT_NE(std::string::npos, before.find("on screen 1")) << before;
+    EXPECT_EQ(before, after) << inputLog;
+}
+
 }  // namespace

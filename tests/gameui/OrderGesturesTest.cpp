@@ -207,7 +207,8 @@ TEST_F(OrderGesturesTest, AWaitingOrderActsOnTheClickedShipAndEscGivesNone) {
 TEST_F(OrderGesturesTest, ARightDragDuringAWaitTurnsTheCameraAndTheWaitGoesOn) {
     Select(alpha);
     Run({{{KEY_A, KEY_PRESSED}}});
-    Run({{}, {{MOUSE_RIGHT, KEY_PRESSED}}, 6.0f, 0.0f});
+    Run({{}, {{MOUSE_RIGHT, KEY_PRESSED}}});
+    Run({{}, {{MOUSE_RIGHT, KEY_HELD}}, 6.0f, 0.0f});
     EXPECT_EQ(ISTATE_CAMERADRAG, Top());
     Run({{}, {{MOUSE_RIGHT, KEY_HELD}}, 6.0f, 0.0f});
     Run({{}, {{MOUSE_RIGHT, KEY_RELEASED}}});
@@ -217,6 +218,33 @@ TEST_F(OrderGesturesTest, ARightDragDuringAWaitTurnsTheCameraAndTheWaitGoesOn) {
     Click(MOUSE_LEFT);
     Run({});
     EXPECT_EQ(CommandAttack::kKind, AI(alpha).LastOrder().kind);
+}
+
+// A right click that comes with the pointer's move in one step (a tablet, a touch screen, a remote desktop):
+// the movement of the press's frame came before the press, so the click orders where it landed, in the game's
+// view and while an order waits for its target, and drags no camera.
+TEST_F(OrderGesturesTest, ARightClickArrivingWithThePointersMoveOrdersAndDragsNothing) {
+    ui->ShowMap(1);
+    pointer.hasPoint = 1;
+    pointer.point = {100.0f, 0.0f, 50.0f};
+    Select(alpha);
+    for (float move : {0.0f, 40.0f}) {
+        const size_t before = AI(alpha).Orders();
+        Run({{}, {{MOUSE_RIGHT, KEY_PRESSED}}, move, -move});
+        EXPECT_EQ(ISTATE_GAME, Top()) << move;
+        Run({{}, {{MOUSE_RIGHT, KEY_RELEASED}}});
+        EXPECT_EQ(ISTATE_RIGHTCLICKORDER, Top()) << move;
+        Run({});
+        ASSERT_EQ(before + 1, AI(alpha).Orders()) << move;
+        EXPECT_EQ(CommandManeuver::kKind, AI(alpha).LastOrder().kind) << move;
+
+        Run({{{KEY_A, KEY_PRESSED}}});
+        Run({{}, {{MOUSE_RIGHT, KEY_PRESSED}}, move, -move});
+        EXPECT_EQ(ISTATE_ATTACK, Top()) << move;
+        Key(KEY_ESCAPE);
+        Run({});
+        EXPECT_EQ(ISTATE_GAME, Top()) << move;
+    }
 }
 
 TEST_F(OrderGesturesTest, AMoveOfThreePixelsAndBackMakesAFrameNotAClick) {

@@ -35,8 +35,9 @@ TEST_F(InputTest, KeyStatesLiveOneFrameEach) {
 }
 
 // Typing "ab" and clicking twice at a low frame rate: every press and release of one update arrives. A key
-// or button that changes twice between two updates reads as pressed, and its release (with everything that
-// came after it) waits for the next frame; the first character types in the frame after its press.
+// or button that changes twice between two updates reads as pressed, and its release waits for the next
+// frame; a press that types goes in a frame of its own; the first character types in the frame after its
+// press.
 TEST_F(InputTest, PressAndReleaseInOneFrameReadAsAPressThenARelease) {
     feed->FeedKey(platform::KEY_A, true);
     feed->FeedText("a");
@@ -64,6 +65,72 @@ TEST_F(InputTest, PressAndReleaseInOneFrameReadAsAPressThenARelease) {
         EXPECT_EQ(input.GetMouseButtonState(MOUSE_LEFT), expected.left) << frame;
         EXPECT_EQ(TypedText(), expected.typed) << frame;
     }
+}
+
+// "0x0)" typed faster than one update: 0, x, 0 again and then Shift with 0. Each press types what it typed
+// when it went down, though the Shift press changed what the key types before the earlier ones were read. A
+// release that waits holds back only its own key, so the x goes down with the first 0's release; a press
+// that waits keeps the presses after it in their order, and one that types goes in a frame of its own.
+TEST_F(InputTest, ARunOfOneKeyTypesEachPressAsItWasTyped) {
+    using platform::KEY_0;
+    using platform::KEY_LSHIFT;
+    using platform::KEY_X;
+    const struct {
+        int32_t key;
+        const char* text;
+    } presses[] = {{KEY_0, "0"}, {KEY_X, "x"}, {KEY_0, "0"}, {KEY_LSHIFT, nullptr}, {KEY_0, ")"}};
+    for (const auto& press : presses) {
+        feed->FeedKey(press.key, true);
+        if (press.text) feed->FeedText(press.text);
+        if (press.key != KEY_LSHIFT) feed->FeedKey(press.key, false);
+    }
+    feed->FeedKey(KEY_LSHIFT, false);
+    struct Expected {
+        int32_t zero, x, shift;
+        const char* typed;
+    } frames[] = {
+        {KEY_PRESSED, KEY_UP, KEY_UP, ""},
+        {KEY_RELEASED, KEY_PRESSED, KEY_UP, "0"},
+        {KEY_PRESSED, KEY_RELEASED, KEY_PRESSED, "x"},
+        {KEY_RELEASED, KEY_UP, KEY_HELD, "0"},
+        {KEY_PRESSED, KEY_UP, KEY_RELEASED, ""},
+        {KEY_RELEASED, KEY_UP, KEY_UP, ")"},
+        {KEY_UP, KEY_UP, KEY_UP, ""},
+    };
+    std::string typed;
+    for (const Expected& expected : frames) {
+        Frame();
+        const int frame = static_cast<int>(&expected - frames);
+        EXPECT_EQ(input.GetKeyState(KEY_0), expected.zero) << frame;
+        EXPECT_EQ(input.GetKeyState(KEY_X), expected.x) << frame;
+        EXPECT_EQ(input.GetKeyState(KEY_LSHIFT), expected.shift) << frame;
+        const std::string text = TypedText();
+        EXPECT_EQ(text, expected.typed) << frame;
+        typed += text;
+    }
+    EXPECT_EQ(typed, "0x0)");
+    // What the edit boxes ask of the key in force: the ")" press typed text, so does the key.
+    EXPECT_TRUE(input.TypedText(KEY_0));
+}
+
+// "ht" typed with the keys rolling over, then Enter, all in one update: the characters come in the order of
+// their presses, and Enter goes down in the frame the last of them is read, not before it.
+TEST_F(InputTest, CharactersComeInTheOrderOfTheirPressesAndEnterAfterThem) {
+    feed->FeedKey(platform::KEY_H, true);
+    feed->FeedText("h");
+    feed->FeedKey(platform::KEY_T, true);
+    feed->FeedText("t");
+    feed->FeedKey(platform::KEY_H, false);
+    feed->FeedKey(platform::KEY_T, false);
+    feed->FeedKey(platform::KEY_RETURN, true);
+    feed->FeedKey(platform::KEY_RETURN, false);
+    std::string typed;
+    for (int frame = 0; frame < 6 && input.GetKeyState(platform::KEY_RETURN) != KEY_PRESSED; ++frame) {
+        Frame();
+        typed += TypedText();
+    }
+    EXPECT_EQ(input.GetKeyState(platform::KEY_RETURN), KEY_PRESSED);
+    EXPECT_EQ(typed, "ht");
 }
 
 TEST_F(InputTest, ConsumedKeyComesBackHeldNextFrame) {
@@ -189,11 +256,17 @@ TEST_F(InputTest, EditingKeysSetFlagsAndOthersTypeNothing) {
     String text;
     int backspace = 0, del = 0, left = 0, right = 0;
     EXPECT_EQ(input.ReadTextInput(text, backspace, del, left, right), 1);
-    EXPECT_STREQ(text.Text(), "!");
+    EXPECT_STREQ(text.Text(), "");
     EXPECT_EQ(backspace, 1);
     EXPECT_EQ(left, 1);
     EXPECT_EQ(del, 0);
     EXPECT_EQ(right, 0);
+    // The press that types waited a frame behind the editing keys pressed before it, so that they act first.
+    Frame();
+    EXPECT_EQ(input.ReadTextInput(text, backspace, del, left, right), 1);
+    EXPECT_STREQ(text.Text(), "!");
+    EXPECT_EQ(backspace, 0);
+    EXPECT_EQ(left, 0);
 }
 
 TEST_F(InputTest, CyrillicLettersArriveInCodePage1251) {
@@ -241,6 +314,37 @@ TEST_F(InputTest, DoubleClickNeedsTwoReleasesWithinTheTime) {
         EXPECT_EQ(input.GetMouseState().doubleClick[MOUSE_LEFT], c.doubleClick) << c.frames;
         Frame(0.05f);
         EXPECT_EQ(input.GetMouseState().doubleClick[MOUSE_LEFT], 0);
+    }
+}
+
+// Two quick clicks make a double click only where both releases went to the same receiver: a button that
+// closed its window with the first click leaves the second to the 3D view below (no receiver), which must
+// not take it for a double click.
+TEST_F(InputTest, ADoubleClickCountsOnlyWhereBothReleasesWentToOneReceiver) {
+    int buttonA = 0, buttonB = 0;
+    const struct {
+        const void* first;
+        const void* second;
+        int doubleClick;
+    } cases[] = {{&buttonA, &buttonA, 1},
+                 {nullptr, nullptr, 1},
+                 {&buttonA, nullptr, 0},
+                 {nullptr, &buttonA, 0},
+                 {&buttonA, &buttonB, 0}};
+    for (const auto& c : cases) {
+        for (int32_t button : {MOUSE_LEFT, MOUSE_RIGHT}) {
+            Frame(1.0f);  // far from any earlier release
+            const void* takers[] = {c.first, c.second};
+            for (const void* taker : takers) {
+                Click(button);
+                Frame(0.05f);  // the press
+                Frame(0.05f);  // the release, which the receiver takes
+                input.GetMouseState().releaseTaker[button] = taker;
+            }
+            Frame(0.05f);  // the frame after the second release reports
+            EXPECT_EQ(input.GetMouseState().doubleClick[button], c.doubleClick)
+                << "case " << &c - cases << " button " << button;
+        }
     }
 }
 

@@ -68,6 +68,8 @@ TEST_F(SdlInputTest, KeysAndTextArriveAsStates) {
     Push(text);
     Frame();
     EXPECT_EQ(input.GetKeyState(platform::KEY_NUMPADENTER), KEY_PRESSED);
+    // The press that types goes a frame after the one that does not.
+    Frame();
     EXPECT_EQ(input.GetKeyState(platform::KEY_B), KEY_PRESSED);
     Frame();
     String typed;

@@ -2,6 +2,7 @@
 // feeds the same calls; SdlInputTest checks that translation).
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/input/NullInput.h"
@@ -185,6 +186,23 @@ TEST_F(InputDeviceTest, KeysRememberTheCharactersTheirPressTyped) {
     EXPECT_EQ(text[0], 'A');
     EXPECT_EQ(input.TypedCharacters(-1, text), 0);
     EXPECT_EQ(input.TypedCharacters(256, text), 0);
+}
+
+// Two presses of one key waiting together, the second shifted: each press's record keeps what it typed.
+TEST_F(InputDeviceTest, EachPressRecordCarriesItsOwnCharacters) {
+    ASSERT_EQ(keyboard->Acquire(), InputResult::Ok);
+    input.FeedKey(KEY_0, true);
+    input.FeedText("0");
+    input.FeedKey(KEY_0, false);
+    input.FeedKey(KEY_LSHIFT, true);
+    input.FeedKey(KEY_0, true);
+    input.FeedText(")");
+    input.FeedKey(KEY_0, false);
+    const std::vector<InputRecord> records = Read(*keyboard, 16);
+    ASSERT_EQ(records.size(), 5u);
+    const char* const texts[] = {"0", "", "", ")", ""};
+    for (size_t i = 0; i < records.size(); ++i)
+        EXPECT_EQ(std::string(records[i].text, records[i].textLength), texts[i]) << i;
 }
 
 TEST_F(InputDeviceTest, KeyboardStateShowsHeldKeysAndTheCapsLockToggle) {

@@ -1298,11 +1298,14 @@ TEST_F(GlProgramRunTest, TheProfileWindowTheLoadingScreenAndTheCharacterSelectio
 }
 
 // The quick save made as the hero's wing answers the call after the watch, the follow camera on it, stopped
-// the picture on the software rasteriser within seconds of Continue. Continued, the game goes on making
-// frames to the end of the script, with the order line to the station drawn; a run that hangs in the
-// driver ends at the test's own time limit.
+// the picture on the software rasteriser within seconds of Continue once the player had turned mip-mapping
+// and anisotropic filtering on: the selection rings, seen edge-on as the camera comes level with the wing,
+// took the driver's anisotropic filter minutes. Continued, the game goes on making frames to the end of the
+// script, with the order line to the station drawn; a run that hangs in the driver ends at the test's own
+// time limit.
 TEST_F(GlProgramRunTest, TheSaveOfTheWingAnsweringTheCallGoesOnMakingFrames) {
     e2e::PutSave(folder, "wing_answers_the_call");
+    folder.Write("default.cfg", folder.Read("default.cfg") + "mip_mapping \"1\"\ntexture_anisotropy \"4\"\n");
     testsupport::ProgramRunOptions options;
     options.wallClockSeconds = 300;
     ASSERT_EQ(0, Run(kFixedStep + "1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 174\n"

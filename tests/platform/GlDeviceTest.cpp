@@ -1031,6 +1031,65 @@ TEST_F(GlDeviceTest, DrawsWithPositionsOrTransformsNotFiniteNeverReachGl) {
     }
 }
 
+// Mesa's software rasterisers filter anisotropically with no bound on the work: a thin ring seen edge-on took
+// seconds a frame there and stopped the picture. On them the device offers no anisotropy, and a stage that
+// asks for it anyway draws its texture without.
+TEST_F(GlDeviceTest, ASoftwareRasteriserDrawsWithoutAnisotropy) {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!gl::IsSoftwareRasteriser(renderer))
+        GTEST_SKIP() << "the driver is no software rasteriser: " << (renderer ? renderer : "?");
+    Caps caps;
+    ASSERT_EQ(device->GetDeviceCaps(caps), kOk);
+    EXPECT_EQ(caps.maxAnisotropy, 1u);
+    EXPECT_EQ(caps.textureFilterCaps & (FilterCaps::MinAnisotropic | FilterCaps::MagAnisotropic), 0u);
+    EXPECT_EQ(caps.rasterCaps & RasterCaps::Anisotropy, 0u);
+
+    auto texture = MakeTexture(2, 2, {0xFF20C040u, 0xFF20C040u, 0xFF20C040u, 0xFF20C040u});
+    for (SamplerState state : {SamplerState::MinFilter, SamplerState::MagFilter})
+        ASSERT_EQ(device->SetSamplerState(0, state, Filter::Anisotropic), kOk);
+    ASSERT_EQ(device->SetSamplerState(0, SamplerState::MipFilter, Filter::Linear), kOk);
+    ASSERT_EQ(device->SetSamplerState(0, SamplerState::MaxAnisotropy, 16), kOk);
+    ASSERT_EQ(device->SetTexture(0, texture.get()), kOk);
+    ASSERT_EQ(device->SetTextureStageState(0, TextureStageState::ColorOp, TextureOp::SelectArg1), kOk);
+    ASSERT_EQ(device->SetTextureStageState(0, TextureStageState::ColorArg1, TextureArg::Texture), kOk);
+    Begin(0xFF000000u);
+    ScreenVertex quad[4];
+    ScreenQuad(quad, 0, 0, 160, 120, 0xFFFFFFFFu);
+    DrawScreenQuad(quad);
+    End();
+    EXPECT_TRUE(Near(Pixel(80, 60), 0xFF20C040u, 2));
+
+    gl::GlApi api;
+    const char* missing = nullptr;
+    ASSERT_TRUE(api.Load(missing)) << missing;
+    GLint unit = GL_TEXTURE0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    api.ActiveTexture(GL_TEXTURE0);
+    GLfloat anisotropy = 0.0f;
+    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+    api.ActiveTexture(GLenum(unit));
+    EXPECT_EQ(anisotropy, 1.0f);
+}
+
+TEST(GlApiTest, SoftwareRasterisersAreKnownByTheRendererTheyName) {
+    const struct {
+        const char* renderer;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Mesa X11 swrast", true},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gl::IsSoftwareRasteriser(c.renderer), c.software) << (c.renderer ? c.renderer : "(null)");
+}
+
 // The benchmarks tell a leak of GL objects from the driver's own growth by the live counts: a texture and a
 // buffer drawn with hold one GL object each until they are released, whatever was drawn before.
 TEST_F(GlDeviceTest, ReleasedTexturesAndBuffersGiveTheirGlObjectsBack) {

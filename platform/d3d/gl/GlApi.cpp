@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace platform::gfx::gl {
 
@@ -27,6 +28,13 @@ bool HasExtension(const char* list, const char* name) {
 }
 
 }  // namespace
+
+bool IsSoftwareRasteriser(const char* renderer) {
+    if (!renderer) return false;
+    for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (std::strstr(renderer, name)) return true;
+    return false;
+}
 
 bool GlApi::Load(const char*& missing) {
     missing = nullptr;
@@ -77,6 +85,7 @@ bool GlApi::Load(const char*& missing) {
                       HasExtension(extensions, "GL_EXT_vertex_array_bgra");
     anisotropy = HasExtension(extensions, "GL_EXT_texture_filter_anisotropic") ||
                  HasExtension(extensions, "GL_ARB_texture_filter_anisotropic");
+    if (IsSoftwareRasteriser(reinterpret_cast<const char*>(glGetString(GL_RENDERER)))) anisotropy = false;
     fogDistance = HasExtension(extensions, "GL_NV_fog_distance");
     mirrorOnce = HasExtension(extensions, "GL_ATI_texture_mirror_once") ||
                  HasExtension(extensions, "GL_EXT_texture_mirror_clamp");

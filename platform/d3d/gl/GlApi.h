@@ -26,7 +26,7 @@ struct GlApi {
     bool s3tc = false;             // DXT1..5 upload compressed
     bool combine3 = false;         // MODULATE_ADD for the multiply-add stage operations
     bool vertexArrayBgra = false;  // vertex colours read in their stored byte order
-    bool anisotropy = false;
+    bool anisotropy = false;  // never on a software rasteriser (see IsSoftwareRasteriser)
     bool fogDistance = false;  // radial (range) fog
     bool mirrorOnce = false;
     float maxAnisotropy = 1.0f;
@@ -40,5 +40,9 @@ struct GlApi {
     // the context lacks what the back end cannot do without (GL 1.5 buffers, multitexture, combiners).
     bool Load(const char*& missing);
 };
+
+// Whether GL_RENDERER names one of Mesa's software rasterisers. Their anisotropic filter has no bound on its
+// work: a thin triangle seen edge-on can take seconds to minutes, which stops the picture.
+bool IsSoftwareRasteriser(const char* renderer);
 
 }  // namespace platform::gfx::gl

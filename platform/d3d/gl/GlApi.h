@@ -26,8 +26,8 @@ struct GlApi {
     bool s3tc = false;             // DXT1..5 upload compressed
     bool combine3 = false;         // MODULATE_ADD for the multiply-add stage operations
     bool vertexArrayBgra = false;  // vertex colours read in their stored byte order
-    bool anisotropy = false;  // never on a software rasteriser (see IsSoftwareRasteriser)
-    bool fogDistance = false;  // radial (range) fog
+    bool anisotropy = false;       // never on a software rasteriser (see IsSoftwareRasteriser)
+    bool fogDistance = false;      // radial (range) fog
     bool mirrorOnce = false;
     float maxAnisotropy = 1.0f;
     int textureUnits = 1;

@@ -968,69 +968,6 @@ TEST_F(GlDeviceTest, RedundantStatesNeverReachGl) {
     End();
 }
 
-// A draw with a corner or a transform that is not finite reaches no GL call (a software rasteriser can spend
-// minutes on such a triangle) and lights no pixel, while the next sound draw is drawn as ever.
-TEST_F(GlDeviceTest, DrawsWithPositionsOrTransformsNotFiniteNeverReachGl) {
-    const float nan = std::nanf(""), inf = INFINITY;
-    struct Case {
-        const char* what;
-        int corner;      // of the quad given a bad coordinate; -1 for none
-        int coordinate;  // x, y, z, rhw
-        float value;
-        bool screen;    // pre-transformed; else through world, view and projection
-        bool badWorld;  // a world matrix holding a NaN
-        bool indexed;
-    };
-    const Case cases[] = {
-        {"screen x NaN", 1, 0, nan, true, false, false},
-        {"screen rhw infinite", 3, 3, inf, true, false, false},
-        {"screen y NaN, indexed", 2, 1, nan, true, false, true},
-        {"world z infinite", 0, 2, -inf, false, false, false},
-        {"world matrix NaN", -1, 0, 0.0f, false, true, false},
-        {"world matrix NaN, indexed", -1, 0, 0.0f, false, true, true},
-    };
-    const uint16_t strip[4] = {0, 1, 2, 3};
-    ASSERT_EQ(device->SetRenderState(RenderState::Lighting, 0), kOk);
-    ASSERT_EQ(device->SetTransform(TransformKind::Projection, Perspective(90.0f, 1.0f, 100.0f)), kOk);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Begin(0xFF000000u);
-        Matrix world = Matrix::Identity();
-        if (c.badWorld) world.m[1][1] = nan;
-        ASSERT_EQ(device->SetTransform(TransformKind::World, world), kOk);
-        ScreenVertex screen[4];
-        ScreenQuad(screen, 0, 0, 80, 120, 0xFFFFFFFFu);
-        // The left half of the view at depth 10.
-        ColorVertex space[4] = {{-10, 8, 10, 0xFFFFFFFFu},
-                                {0, 8, 10, 0xFFFFFFFFu},
-                                {-10, -8, 10, 0xFFFFFFFFu},
-                                {0, -8, 10, 0xFFFFFFFFu}};
-        if (c.corner >= 0) {
-            float* corner = c.screen ? &screen[c.corner].x : &space[c.corner].x;
-            corner[c.coordinate] = c.value;
-        }
-        const void* vertices = c.screen ? static_cast<const void*>(screen) : static_cast<const void*>(space);
-        const uint32_t stride = c.screen ? sizeof(ScreenVertex) : sizeof(ColorVertex);
-        ASSERT_EQ(device->SetFVF(c.screen ? kScreenFvf : kColorFvf), kOk);
-        const uint64_t before = gl->Stats().drawCalls;
-        if (c.indexed)
-            ASSERT_EQ(device->DrawIndexedPrimitiveUP(PrimitiveType::TriangleStrip, 0, 4, 2, strip,
-                                                     Format::Index16, vertices, stride),
-                      kOk);
-        else
-            ASSERT_EQ(device->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, vertices, stride), kOk);
-        EXPECT_EQ(gl->Stats().drawCalls, before);
-        // A sound quad on the right half.
-        ScreenQuad(screen, 80, 0, 160, 120, 0xFF00FF00u);
-        DrawScreenQuad(screen);
-        EXPECT_EQ(gl->Stats().drawCalls, before + 1);
-        End();
-        for (int x = 0; x < 80; x += 4)
-            for (int y = 0; y < 120; y += 4) ASSERT_TRUE(Near(Pixel(x, y), 0xFF000000u, 2)) << x << "," << y;
-        EXPECT_TRUE(Near(Pixel(120, 60), 0xFF00FF00u, 2));
-    }
-}
-
 // Mesa's software rasterisers filter anisotropically with no bound on the work: a thin ring seen edge-on took
 // seconds a frame there and stopped the picture. On them the device offers no anisotropy, and a stage that
 // asks for it anyway draws its texture without.

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/PlatformLog.h"
 #include "platform/d3d/PixelConvert.h"
 #include "platform/d3d/gl/GlDeviceImpl.h"
 
@@ -756,35 +755,6 @@ void GlDeviceImpl::AfterDraw(uint32_t fvf) {
         m_cache.ForgetCurrentAttributes();
 }
 
-bool GlDeviceImpl::Drawable(const uint8_t* vertices, uint32_t count, uint32_t stride) {
-    const bool rhw = (m_fvf & Fvf::PositionMask) == Fvf::XyzRhw;
-    auto finite = [](const float* values, size_t n) {
-        for (size_t i = 0; i < n; ++i)
-            if (!std::isfinite(values[i])) return false;
-        return true;
-    };
-    bool ok = true;
-    if (!rhw)
-        for (TransformKind kind : {TransformKind::World, TransformKind::View, TransformKind::Projection}) {
-            Matrix m;
-            m_state.GetTransform(kind, m);
-            ok = ok && finite(&m.m[0][0], 16);
-        }
-    for (uint32_t i = 0; ok && i < count; ++i) {
-        float p[4];
-        std::memcpy(p, vertices + size_t(i) * stride, rhw ? 16 : 12);
-        ok = finite(p, rhw ? 4 : 3);
-    }
-    // A software rasteriser may spend minutes on a triangle with such a corner, and no driver draws anything
-    // sensible of it.
-    if (!ok && !m_saidNotFinite)
-        Log(LogLevel::Error,
-            "GL device: a draw of %u vertices with a position or transform that is not finite is left out\n",
-            count);
-    m_saidNotFinite = m_saidNotFinite || !ok;
-    return ok;
-}
-
 void GlDeviceImpl::CaptureDraw(PrimitiveType type, const uint8_t* vertices, uint32_t stride, uint32_t count,
                                const uint8_t* indices, uint32_t indexSize) {
     if (type != PrimitiveType::TriangleList && type != PrimitiveType::TriangleStrip &&
@@ -898,11 +868,8 @@ Result GlDeviceImpl::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uin
     Result r = m_front->DrawPrimitive(type, startVertex, primitiveCount);
     const uint32_t count = VerticesForPrimitives(type, primitiveCount);
     if (Failed(r) || count == 0 || !m_stream || m_drawsHidden) return r;
-    const CpuBufferStorage& storage = m_stream->Cpu().Storage();
-    if (!Drawable(storage.Bytes() + m_streamOffset + uint64_t(startVertex) * m_streamStride, count,
-                  m_streamStride))
-        return r;
     Prepare(m_fvf);
+    const CpuBufferStorage& storage = m_stream->Cpu().Storage();
     if (m_capture)
         CaptureDraw(type, storage.Bytes() + m_streamOffset + uint64_t(startVertex) * m_streamStride,
                     m_streamStride, count, nullptr, 0);
@@ -927,16 +894,12 @@ Result GlDeviceImpl::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex
         m_front->DrawIndexedPrimitive(type, baseVertex, minIndex, vertexCount, startIndex, primitiveCount);
     const uint32_t count = VerticesForPrimitives(type, primitiveCount);
     if (Failed(r) || count == 0 || !m_stream || !m_indices || m_drawsHidden) return r;
+    Prepare(m_fvf);
     const CpuBufferStorage& vertices = m_stream->Cpu().Storage();
     const CpuBufferStorage& indices = m_indices->Cpu().Storage();
     const uint32_t indexSize = m_indices->Cpu().GetFormat() == Format::Index32 ? 4 : 2;
     // GL 2.1 has no base vertex: the vertex pointers start base vertices further on instead.
     const int64_t zero = int64_t(m_streamOffset) + int64_t(baseVertex) * int64_t(m_streamStride);
-    // The front checked that the vertices the indices may name lie in the buffer.
-    if (!Drawable(vertices.Bytes() + (zero + int64_t(minIndex) * int64_t(m_streamStride)), vertexCount,
-                  m_streamStride))
-        return r;
-    Prepare(m_fvf);
     if (m_capture && zero >= 0)
         CaptureDraw(type, vertices.Bytes() + zero, m_streamStride, count,
                     indices.Bytes() + uint64_t(startIndex) * indexSize, indexSize);
@@ -969,10 +932,10 @@ Result GlDeviceImpl::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount
     m_stream = nullptr;
     m_streamOffset = m_streamStride = 0;
     const uint32_t count = VerticesForPrimitives(type, primitiveCount);
-    const auto* bytes = static_cast<const uint8_t*>(vertices);
-    if (count == 0 || m_drawsHidden || !Drawable(bytes, count, stride)) return r;
+    if (count == 0 || m_drawsHidden) return r;
     Prepare(m_fvf);
     VertexSource source;
+    const auto* bytes = static_cast<const uint8_t*>(vertices);
     if (m_capture) CaptureDraw(type, bytes, stride, count, nullptr, 0);
     source.client = NeedsConversion(m_fvf) ? Convert(bytes, count, stride, m_fvf) : bytes;
     DrawArrays(type, source, 0, count, stride);
@@ -989,9 +952,7 @@ Result GlDeviceImpl::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minInde
     m_streamOffset = m_streamStride = 0;
     m_indices = nullptr;
     const uint32_t count = VerticesForPrimitives(type, primitiveCount);
-    if (count == 0 || m_drawsHidden ||
-        !Drawable(static_cast<const uint8_t*>(vertices) + size_t(minIndex) * stride, vertexCount, stride))
-        return r;
+    if (count == 0 || m_drawsHidden) return r;
     Prepare(m_fvf);
     if (m_capture)
         CaptureDraw(type, static_cast<const uint8_t*>(vertices), stride, count,

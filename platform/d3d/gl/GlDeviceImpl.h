@@ -173,9 +173,6 @@ private:
     void DrawClientIndexed(PrimitiveType type, const uint8_t* vertices, uint32_t vertexCount, uint32_t stride,
                            const uint8_t* indices, uint32_t indexSize, uint32_t count, uint32_t minIndex);
     void AfterDraw(uint32_t fvf);
-    // False, said in the log the first time, when a position of the vertices or, for untransformed ones, the
-    // world, view or projection holds a value that is not finite: GL then gets nothing of the draw.
-    bool Drawable(const uint8_t* vertices, uint32_t count, uint32_t stride);
     // While a frame is captured: the draw's triangles, read through the indices when given (relative to
     // `vertices`), as GL is about to draw them.
     void CaptureDraw(PrimitiveType type, const uint8_t* vertices, uint32_t stride, uint32_t count,
@@ -185,7 +182,6 @@ private:
     SDL_GLContext m_context;
     bool m_videoHeld = false;
     bool m_drawsHidden = false;
-    bool m_saidNotFinite = false;
     GlApi m_api;
     std::unique_ptr<Device> m_front;
     std::shared_ptr<GlShared> m_shared;

@@ -175,13 +175,6 @@ void InputSystem::GetKeyboardState(uint8_t state[kKeyCodeCount]) const {
     if (m_capsLock) state[KEY_CAPITAL] |= 0x01;
 }
 
-int32_t InputSystem::TypedCharacters(int32_t keyCode, char out[2]) const {
-    if (keyCode <= 0 || keyCode >= kKeyCodeCount) return 0;
-    const int32_t n = m_typedCount[keyCode];
-    std::copy_n(m_typed[keyCode], n, out);
-    return n;
-}
-
 void InputSystem::ToggleCapsLock() {
     m_capsLock = !m_capsLock;
     ApplyCapsLock(m_capsLock);
@@ -197,7 +190,6 @@ void InputSystem::FeedKey(int32_t keyCode, bool down, bool repeat, uint32_t time
     }
     const uint32_t sequence = ++m_sequence;
     if (down) {
-        m_typedCount[keyCode] = 0;
         m_textKey = keyCode;
         m_textSequence = sequence;
     }
@@ -207,18 +199,17 @@ void InputSystem::FeedKey(int32_t keyCode, bool down, bool repeat, uint32_t time
 
 void InputSystem::FeedText(std::string_view utf8) {
     if (m_textKey == 0) return;
-    const int32_t key = m_textKey;
     m_textKey = 0;
+    char typed[2];
     int32_t n = 0;
     for (char c : Utf8ToCp1251(utf8)) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F) continue;
-        m_typed[key][n++] = c;
+        typed[n++] = c;
         if (n == 2) break;
     }
-    m_typedCount[key] = static_cast<uint8_t>(n);
     for (InputDevice* device : m_devices) {
-        if (device->m_kind == InputDeviceKind::Keyboard) device->AttachText(m_textSequence, m_typed[key], n);
+        if (device->m_kind == InputDeviceKind::Keyboard) device->AttachText(m_textSequence, typed, n);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The input layer: a keyboard and a mouse device that buffer what happens while they are acquired, and what
-// the system knows about the keyboard outside those buffers (keys held, characters typed, Caps Lock).
+// the system knows about the keyboard outside those buffers (keys held, Caps Lock). A key press's record
+// carries the characters it typed (InputRecord::text).
 //
 // Devices follow the window's focus: a foreground device can be acquired only while the window has the focus,
 // and losing the focus takes its acquisition away (its next read answers InputLost, later ones NotAcquired,
@@ -82,10 +83,6 @@ public:
     // 256 bytes by key code: 0x80 for a key held down; the Caps Lock entry also has 0x01 while the lock is
     // on.
     void GetKeyboardState(uint8_t state[kKeyCodeCount]) const;
-    // The code page 1251 characters (at most two) that the key typed when it was last pressed, in the layout
-    // and with the Shift state of that moment. Returns how many (0: it typed nothing the code page can show).
-    // Each press's record carries its own (InputRecord::text).
-    int32_t TypedCharacters(int32_t keyCode, char out[2]) const;
     bool IsCapsLockOn() const { return m_capsLock; }
     // Switches the Caps Lock state, as pressing the key would.
     void ToggleCapsLock();
@@ -104,7 +101,8 @@ protected:
     // event with its own sequence number. Key codes outside 1..255 and unknown buttons are ignored;
     // the system's own key repetition makes no records.
     void FeedKey(int32_t keyCode, bool down, bool repeat = false, uint32_t timestamp = 0);
-    // Text typed by the last key pressed (UTF-8); anything else is ignored.
+    // Text typed by the last key pressed (UTF-8), given to that press's buffered record as at most two code
+    // page 1251 characters (controls left out); text of no press, or of a repetition, is ignored.
     void FeedText(std::string_view utf8);
     void FeedMouseMotion(int32_t dx, int32_t dy, uint32_t timestamp = 0);
     // Buttons 0 left, 1 right, 2 middle, 3 first side button.
@@ -135,8 +133,6 @@ private:
     bool m_mouseCaptured = false;
     uint32_t m_sequence = 0;
     uint8_t m_keysDown[kKeyCodeCount] = {};
-    char m_typed[kKeyCodeCount][2] = {};
-    uint8_t m_typedCount[kKeyCodeCount] = {};
     int32_t m_textKey = 0;        // the key pressed last, while its text may still come
     uint32_t m_textSequence = 0;  // and the sequence number of that press
 };

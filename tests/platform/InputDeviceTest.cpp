@@ -151,41 +151,47 @@ TEST_F(InputDeviceTest, ReadsNeedRoomAndAnInputSystem) {
     EXPECT_EQ(device->Acquire(), InputResult::Failed);
 }
 
-TEST_F(InputDeviceTest, KeysRememberTheCharactersTheirPressTyped) {
-    char text[2];
+// Each press's record keeps the code page 1251 characters that press typed, in the layout of its moment.
+TEST_F(InputDeviceTest, KeyPressesCarryTheCharactersTheyTyped) {
+    ASSERT_EQ(keyboard->Acquire(), InputResult::Ok);
     input.FeedKey(KEY_A, true);
     input.FeedText("a");
     input.FeedKey(KEY_A, true, true);  // the system's own repetition: no record, its text belongs to nobody
     input.FeedText("q");
     input.FeedKey(KEY_A, false);
-    ASSERT_EQ(input.TypedCharacters(KEY_A, text), 1);
-    EXPECT_EQ(text[0], 'a');
-
     input.FeedKey(KEY_SEMICOLON, true);
     input.FeedText("\xD0\xB6");  // ж in a Russian layout
-    ASSERT_EQ(input.TypedCharacters(KEY_SEMICOLON, text), 1);
-    EXPECT_EQ(text[0], '\xE6');
-
     input.FeedKey(KEY_APOSTROPHE, true);
     input.FeedText(
         "\xC2\xAB"
         "e\xCC\x81x");  // more than two characters: the first two the code page shows
-    ASSERT_EQ(input.TypedCharacters(KEY_APOSTROPHE, text), 2);
-    EXPECT_EQ(std::string(text, 2),
-              "\xAB"
-              "e");
-
     input.FeedKey(KEY_Q, true);
     input.FeedText("\xE4\xB8\xAD");  // nothing in code page 1251
-    EXPECT_EQ(input.TypedCharacters(KEY_Q, text), 0);
-
-    input.FeedKey(KEY_A, true);  // a new press forgets the old text until its own comes
-    EXPECT_EQ(input.TypedCharacters(KEY_A, text), 0);
+    input.FeedKey(KEY_A, true);      // a new press has its own text, the old one keeps its
     input.FeedText("A");
-    ASSERT_EQ(input.TypedCharacters(KEY_A, text), 1);
-    EXPECT_EQ(text[0], 'A');
-    EXPECT_EQ(input.TypedCharacters(-1, text), 0);
-    EXPECT_EQ(input.TypedCharacters(256, text), 0);
+    input.FeedKey(-1, true);  // no key: no record, and its text goes nowhere
+    input.FeedKey(256, true);
+    input.FeedText("z");
+
+    const std::vector<InputRecord> records = Read(*keyboard, 16);
+    ASSERT_EQ(records.size(), 6u);
+    const struct {
+        int32_t key;
+        bool down;
+        std::string text;
+    } expected[] = {{KEY_A, true, "a"},
+                    {KEY_A, false, ""},
+                    {KEY_SEMICOLON, true, "\xE6"},
+                    {KEY_APOSTROPHE, true,
+                     "\xAB"
+                     "e"},
+                    {KEY_Q, true, ""},
+                    {KEY_A, true, "A"}};
+    for (size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].offset, uint32_t(expected[i].key)) << i;
+        EXPECT_EQ(records[i].data, expected[i].down ? kKeyDownBit : 0u) << i;
+        EXPECT_EQ(std::string(records[i].text, size_t(records[i].textLength)), expected[i].text) << i;
+    }
 }
 
 // Two presses of one key waiting together, the second shifted: each press's record keeps what it typed.

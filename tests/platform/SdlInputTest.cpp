@@ -93,9 +93,8 @@ TEST_F(SdlInputTest, KeysArriveAsKeyCodesWithTheirText) {
     EXPECT_EQ(r[1].offset, uint32_t(KEY_A));
     EXPECT_EQ(r[1].data, 0u);
     EXPECT_EQ(r[2].offset, uint32_t(KEY_NUMPADENTER));
-    char text[2];
-    ASSERT_EQ(input->TypedCharacters(KEY_A, text), 1);
-    EXPECT_EQ(text[0], '\xF4');
+    EXPECT_EQ(std::string(r[0].text, size_t(r[0].textLength)), "\xF4");
+    EXPECT_EQ(r[1].textLength, 0);
     uint8_t state[kKeyCodeCount];
     input->GetKeyboardState(state);
     EXPECT_EQ(state[KEY_NUMPADENTER], kKeyDownBit);

@@ -233,6 +233,16 @@ quick() {
 }
 )sh";
 
+// Puts the save after the watch (tests/e2e/saves/demo_after_the_watch.sav) in the folder, with a profile that
+// shows no hints and goes on when an enemy is seen; the player's steps that continue it, up to the in-flight
+// screen.
+std::string ContinueAfterTheWatch(testsupport::TempDir& folder) {
+    e2e::PutSave(folder, "demo_after_the_watch");
+    e2e::KeepTheGameGoing(folder);
+    e2e::TurnHintsOff(folder);
+    return std::string(kPlayerSteps) + "click 150 174\nawait 'window kind 22 opened'\nsettle 30\n";
+}
+
 // The README's steps 5 and 6 played with the keyboard and the mouse from the campaign's automatic save made
 // as the watch by the station is paid (tests/e2e/saves/demo_after_the_watch.sav: the carrier by the trade
 // station, the hero's fighter by the station, the portal's watch saved with a narrower reach, which takes the
@@ -247,16 +257,13 @@ quick() {
 // goes on when an enemy is seen; the game runs on a fixed step of 0.1 s, the automation logging the game's
 // state every five frames and the pilots every hundred.
 TEST_F(XInputRunTest, QuickRightClicksOnTheMarksTakeTheCarrierThroughThePortalsAndToTheWreck) {
-    e2e::PutSave(folder, "demo_after_the_watch");
-    e2e::KeepTheGameGoing(folder);
-    e2e::TurnHintsOff(folder);
     std::string automation = "1 !fixedstep 0.1\n";
     for (int frame = 5; frame <= 30000; frame += 5) {
         automation += std::to_string(frame) + " !state\n";
         if (frame % 100 == 0) automation += std::to_string(frame) + " !pilots\n";
     }
     const std::string steps =
-        "click 150 174\nawait 'window kind 22 opened'\nsettle 30\n"
+        ContinueAfterTheWatch(folder) +
         "click 107 561\nclick 82 581\nasked=$(grep -c 'interface state 20' LOGfile.txt)\n"
         "quick 400 306 400 304\nawait 'interface state 20' $asked\nkey Return\n"
         "await 'the search for the lost patrol begins'\nsettle 60\n"
@@ -264,7 +271,7 @@ TEST_F(XInputRunTest, QuickRightClicksOnTheMarksTakeTheCarrierThroughThePortalsA
         "key F1\nclick 82 581\nclick 107 561\nasked=$(grep -c 'interface state 20' LOGfile.txt)\n"
         "quick 403 304 403 302\nawait 'interface state 20' $asked\nkey Return\n"
         "await 'the fleet takes the portal home'\nsettle 30\nxdotool key F10\n";
-    ASSERT_EQ(0, Run(std::string(kPlayerSteps) + steps, automation)) << folder.Read("input.log");
+    ASSERT_EQ(0, Run(steps, automation)) << folder.Read("input.log");
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     e2e::ExpectNoErrors(lines);
     for (const char* step : {"[ScriptSystem] Demo mission: the fleet takes the portal",
@@ -310,22 +317,17 @@ std::string ReportedAt(const std::vector<std::string>& lines, int frame, const s
 // overlay map (tests/e2e/saves/demo_after_the_watch.sav): onto empty map space, which moves the carrier,
 // then onto the portal's mark, which sends it there, and as it comes up to the portal the question opens.
 TEST_F(XInputRunTest, RightClicksArrivingWithThePointerOnTheMapOrderTheCarrier) {
-    e2e::PutSave(folder, "demo_after_the_watch");
-    e2e::KeepTheGameGoing(folder);
-    e2e::TurnHintsOff(folder);
-    const std::string steps =
-        "click 150 174\nawait 'window kind 22 opened'\nsettle 30\n"
-        "click 107 561\nclick 82 581\nkey Tab\n"
-        "xdotool mousemove --window \"$window\" 107 561; settle\n"
-        "echo \"empty space at $(frame)\"\n"
-        "xdotool mousemove --window \"$window\" 600 420 click 3; settle 30\n"
-        "echo \"moved by $(frame)\"\n"
-        "xdotool mousemove --window \"$window\" 107 561; settle\n"
-        "asked=$(grep -c 'interface state 20' LOGfile.txt)\n"
-        "xdotool mousemove --window \"$window\" 400 290 click 3\n"
-        "await 'interface state 20' $asked\nkey Escape\nsettle 5\nxdotool key F10\n";
-    ASSERT_EQ(0, Run(std::string(kPlayerSteps) + steps,
-                     "1 !fixedstep 0.1\n" + EveryFiveFrames(30000, {"!state", "!pilots"})))
+    const std::string steps = ContinueAfterTheWatch(folder) +
+                              "click 107 561\nclick 82 581\nkey Tab\n"
+                              "xdotool mousemove --window \"$window\" 107 561; settle\n"
+                              "echo \"empty space at $(frame)\"\n"
+                              "xdotool mousemove --window \"$window\" 600 420 click 3; settle 30\n"
+                              "echo \"moved by $(frame)\"\n"
+                              "xdotool mousemove --window \"$window\" 107 561; settle\n"
+                              "asked=$(grep -c 'interface state 20' LOGfile.txt)\n"
+                              "xdotool mousemove --window \"$window\" 400 290 click 3\n"
+                              "await 'interface state 20' $asked\nkey Escape\nsettle 5\nxdotool key F10\n";
+    ASSERT_EQ(0, Run(steps, "1 !fixedstep 0.1\n" + EveryFiveFrames(30000, {"!state", "!pilots"})))
         << folder.Read("input.log");
     const std::string inputLog = folder.Read("input.log");
     const int emptyAt = MarkedFrame(inputLog, "empty space at"), movedBy = MarkedFrame(inputLog, "moved by");
@@ -345,16 +347,11 @@ TEST_F(XInputRunTest, RightClicksArrivingWithThePointerOnTheMapOrderTheCarrier) 
 // (tests/e2e/saves/demo_after_the_watch.sav): the first click closes the window, and the second is no double
 // click on the portal below, whose focus would make the camera follow it.
 TEST_F(XInputRunTest, ADoubleClickOnAButtonThatClosesItsWindowLeavesTheCameraBelowAlone) {
-    e2e::PutSave(folder, "demo_after_the_watch");
-    e2e::KeepTheGameGoing(folder);
-    e2e::TurnHintsOff(folder);
-    const std::string steps =
-        "click 150 174\nawait 'window kind 22 opened'\nsettle 30\n"
-        "xdotool mousemove --window \"$window\" 400 498; settle 30\n"
-        "key q\nawait 'window kind 4 opened'\nsettle 30\n"
-        "xdotool click --repeat 2 --delay 60 1\nsettle 60\nxdotool key F10\n";
-    ASSERT_EQ(0, Run(std::string(kPlayerSteps) + steps,
-                     "1 !fixedstep 0.0333333\n" + EveryFiveFrames(30000, {"!state", "!selection"})))
+    const std::string steps = ContinueAfterTheWatch(folder) +
+                              "xdotool mousemove --window \"$window\" 400 498; settle 30\n"
+                              "key q\nawait 'window kind 4 opened'\nsettle 30\n"
+                              "xdotool click --repeat 2 --delay 60 1\nsettle 60\nxdotool key F10\n";
+    ASSERT_EQ(0, Run(steps, "1 !fixedstep 0.0333333\n" + EveryFiveFrames(30000, {"!state", "!selection"})))
         << folder.Read("input.log");
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     e2e::ExpectNoErrors(lines);
@@ -373,15 +370,12 @@ TEST_F(XInputRunTest, ADoubleClickOnAButtonThatClosesItsWindowLeavesTheCameraBel
 // screen's corner and stays there three seconds: the game's pointer stands at the window's edge, but the map
 // does not scroll, so the portal's mark stands where it stood on the screen.
 TEST_F(XInputRunTest, TheMapStaysWhereItIsWhileThePointerIsOffTheWindow) {
-    e2e::PutSave(folder, "demo_after_the_watch");
-    e2e::KeepTheGameGoing(folder);
-    e2e::TurnHintsOff(folder);
     const std::string steps =
-        "click 150 174\nawait 'window kind 22 opened'\nsettle 30\nkey Tab\nsettle 10\n"
+        ContinueAfterTheWatch(folder) +
+        "key Tab\nsettle 10\n"
         "echo \"off at $(frame)\"\nxdotool mousemove 0 0\nsettle 90\necho \"back at $(frame)\"\n"
         "xdotool key F10\n";
-    ASSERT_EQ(0, Run(std::string(kPlayerSteps) + steps,
-                     "1 !fixedstep 0.0333333\n" + EveryFiveFrames(30000, {"!state", "!map"})))
+    ASSERT_EQ(0, Run(steps, "1 !fixedstep 0.0333333\n" + EveryFiveFrames(30000, {"!state", "!map"})))
         << folder.Read("input.log");
     const std::string inputLog = folder.Read("input.log");
     const int offAt = MarkedFrame(inputLog, "off at"), backAt = MarkedFrame(inputLog, "back at");
